@@ -1,0 +1,105 @@
+#include "quiz.h"
+
+#include "problem_bank.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::u16string_view correctionHint = u"Исправления - до нажатия ПРИНЯТЬ ОТВЕТ";
+constexpr std::u16string_view correctVerdict = u"Верно";
+constexpr std::u16string_view wrongVerdict = u"Ошибка";
+
+std::u16string decimal(int value)
+{
+    const std::string digits = std::to_string(value);
+    return {digits.begin(), digits.end()};
+}
+
+} // namespace
+
+Quiz::Quiz() : Quiz(std::make_unique<ClockRandomSource>()) {}
+
+Quiz::Quiz(std::unique_ptr<RandomSource> random)
+    : random_(std::move(random))
+{
+    display_.verdictText = correctionHint;
+}
+
+bool Quiz::start()
+{
+    if (questionNumber_ != 0)
+        return false;
+    random_->seedFromClock();
+    drawOrder();
+    questionNumber_ = 1;
+    loadCurrentProblem();
+    return true;
+}
+
+void Quiz::drawOrder()
+{
+    for (auto &slot : order_) {
+        for (;;) {
+            // In double, r * 20 is exact for every float r, so r just below 1
+            // still gives 20.
+            const auto n = static_cast<std::uint8_t>(std::floor(double(random_->next()) * problemCount) + 1);
+            if (std::find(order_.begin(), order_.end(), n) == order_.end()) {
+                slot = n;
+                break;
+            }
+        }
+    }
+}
+
+void Quiz::loadCurrentProblem()
+{
+    if (const Problem *problem = ProblemBank::lookup(orderAt(questionNumber_))) {
+        currentExpression_ = problem->expression;
+        expectedCyrillic_ = problem->answerCyrillic;
+        expectedLatin_ = problem->answerLatin;
+    }
+    display_.expressionText = currentExpression_;
+    display_.questionText = decimal(questionNumber_);
+}
+
+bool Quiz::rulesAllowed() const
+{
+    return !(problemCurrent() && attempts_ == 0);
+}
+
+void Quiz::acceptAnswer(const std::u16string &answerText)
+{
+    if (answerText.empty())
+        return;
+    answerAccepted_ = true;
+    ++attempts_;
+    if (attempts_ > 1 || !problemCurrent())
+        return;
+    if (answerText == expectedCyrillic_ || answerText == expectedLatin_) {
+        display_.verdictText = correctVerdict;
+    } else {
+        ++mistakes_;
+        display_.verdictText = wrongVerdict;
+    }
+}
+
+NextOutcome Quiz::nextProblem(const std::u16string &answerText)
+{
+    if (questionNumber_ == 0)
+        return NextOutcome::Ignored;
+    if (!answerAccepted_ && !answerText.empty())
+        return NextOutcome::ConfirmFirst;
+    answerAccepted_ = false;
+    if (attempts_ == 0 && questionNumber_ <= problemCount)
+        ++mistakes_;
+    display_.mistakesText = mistakes_ == 0 ? std::u16string() : decimal(mistakes_);
+    attempts_ = 0;
+    display_.verdictText = correctionHint;
+    ++questionNumber_;
+    if (questionNumber_ > problemCount)
+        return NextOutcome::DrillOver;
+    loadCurrentProblem();
+    return NextOutcome::Advanced;
+}

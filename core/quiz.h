@@ -1,0 +1,80 @@
+#pragma once
+
+// The drill core: the twenty problems, the state of one drill and its three
+// operations (start, accept an answer, move on). It knows no window and shows
+// no message: a window calls the operations from its buttons, copies
+// display() into its labels after each, and turns the NextOutcome of
+// nextProblem() into the emptying of its answer box and its notices.
+
+#include "random_source.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct QuizDisplay {
+    std::u16string expressionText;
+    std::u16string questionText;
+    std::u16string mistakesText;
+    std::u16string verdictText;
+
+    bool operator==(const QuizDisplay &) const = default;
+};
+
+class NextOutcome {
+public:
+    enum Value { Ignored, ConfirmFirst, Advanced, DrillOver };
+
+    constexpr NextOutcome(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    // The caller empties the answer box when this is true.
+    constexpr bool clearAnswer() const { return value_ == Advanced || value_ == DrillOver; }
+
+private:
+    Value value_;
+};
+
+class Quiz {
+public:
+    static constexpr int problemCount = 20;
+    using Order = std::array<std::uint8_t, problemCount>;
+
+    Quiz();
+    explicit Quiz(std::unique_ptr<RandomSource> random);
+
+    // One drill per run: false, with nothing changed, once it has started.
+    bool start();
+    bool rulesAllowed() const;
+    const QuizDisplay &display() const { return display_; }
+
+    // answerText is the whole content of the answer box, exactly as typed.
+    void acceptAnswer(const std::u16string &answerText);
+    NextOutcome nextProblem(const std::u16string &answerText);
+
+    int questionNumber() const { return questionNumber_; }
+    int attempts() const { return attempts_; }
+    int mistakes() const { return mistakes_; }
+    bool answerAccepted() const { return answerAccepted_; }
+
+    // The problem asked at position p (1..20); 0 before the start.
+    int orderAt(int position) const { return order_[static_cast<std::size_t>(position - 1)]; }
+    const Order &order() const { return order_; }
+
+private:
+    void drawOrder();
+    void loadCurrentProblem();
+    bool problemCurrent() const { return questionNumber_ >= 1 && questionNumber_ <= problemCount; }
+
+    std::unique_ptr<RandomSource> random_;
+    int questionNumber_ = 0;
+    Order order_{};
+    int attempts_ = 0;
+    int mistakes_ = 0;
+    bool answerAccepted_ = false;
+    std::u16string currentExpression_;
+    std::u16string expectedCyrillic_;
+    std::u16string expectedLatin_;
+    QuizDisplay display_;
+};
