@@ -1,0 +1,527 @@
+#include "main_window.h"
+#include "notice_catcher.h"
+#include "problem_bank.h"
+#include "scripted_random.h"
+#include "typing.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
+
+QString expressionOf(int problem)
+{
+    const auto text = ProblemBank::lookup(problem)->expression;
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QString cyrillicAnswerOf(int problem)
+{
+    const auto text = ProblemBank::lookup(problem)->answerCyrillic;
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QString latinAnswerOf(int problem)
+{
+    const auto text = ProblemBank::lookup(problem)->answerLatin;
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QWidget *rulesWindow()
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("Form2")) {
+            if (found)
+                qFatal("more than one rules window");
+            found = widget;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// The drill asks problems 11, 20, 4, then the rest ascending.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void launchState();
+    void controlsSitWhereDrawn_data();
+    void controlsSitWhereDrawn();
+    void textsFitTheirBoxes();
+    void focusOrder();
+    void enterAndEscapeDoNothing();
+    void everyControlHasAnAccessibleName();
+
+    void startShowsTheFirstProblem();
+    void startButtonPressedAgainFromTheKeyboard();
+    void nextBeforeStartDoesNothing();
+    void answerIsJudged_data();
+    void answerIsJudged();
+    void unacceptedAnswerAsksForConfirmation();
+    void unansweredProblemCountsAMistake();
+    void longPastedAnswerIsKeptWhole();
+    void wholeDrill();
+
+    void rulesAreGatedByTheDrill();
+    void rulesWindowIsSingleAndRecreated();
+    void rulesOutliveTheMainWindow();
+    void exitEndsTheProgram();
+
+private:
+    template <class T>
+    T *control(const char *name) const
+    {
+        T *widget = form->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLabel *label(const char *name) const { return control<QLabel>(name); }
+    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
+    QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
+
+    void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+    void type(const QString &text)
+    {
+        answerBox()->clear();
+        typeText(answerBox(), text);
+    }
+    SeenNotice clickExpectingNotice(const char *buttonName, const std::function<void()> &whileShown = {})
+    {
+        return pressOkOnNotice([&] { click(buttonName); }, whileShown);
+    }
+    QStringList labelTexts() const
+    {
+        return {label("Label1")->text(), label("Label7")->text(), label("Label5")->text(), label("Label8")->text()};
+    }
+
+    Form1 *form = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    form = new Form1(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4})));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestMainWindow::cleanup()
+{
+    delete form;
+    form = nullptr;
+    qDeleteAll(QApplication::topLevelWidgets());
+}
+
+void TestMainWindow::launchState()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Тилмора"));
+    QCOMPARE(form->size(), QSize(706, 487));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
+
+    QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
+    QCOMPARE(label("Label6")->text(), QStringLiteral("Задано вопросов:"));
+    QCOMPARE(label("Label4")->text(), QStringLiteral("Сделано  ошибок:"));
+    QCOMPARE(label("Label2")->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
+    QCOMPARE(label("Label3")->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
+    QVERIFY(answerBox()->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), button("Command1"));
+
+    const QStringList captions{"Правила", "Начало", "Принять ответ", "Ещё пример", "Выход"};
+    const char *names[] = {"Command1", "Command2", "Command3", "Command5", "Command7"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(button(names[i])->text(), captions[i]);
+
+    // The picture is drawn unscaled from the top-left corner and fills the window.
+    const QImage picture(QStringLiteral(":/background.jpg"));
+    QCOMPARE(picture.size(), QSize(707, 488));
+    const QImage shot = form->grab().toImage();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(705, 0), QPoint(0, 486), QPoint(705, 486), QPoint(353, 30)})
+        QCOMPARE(shot.pixelColor(corner), picture.pixelColor(corner));
+}
+
+void TestMainWindow::controlsSitWhereDrawn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("textColour"); // invalid: the system's button text
+
+    const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0);
+    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << navy;
+    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << navy;
+    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << QColor();
+    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << navy;
+    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << red;
+    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << blue;
+    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << QColor();
+    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << red;
+    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << blue;
+    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << blue;
+    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << QColor();
+    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << QColor();
+    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << QColor();
+    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << QColor();
+}
+
+void TestMainWindow::controlsSitWhereDrawn()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, textColour);
+
+    QWidget *widget = control<QWidget>(qPrintable(name));
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->font().pointSizeF(), pointSize);
+    QCOMPARE(widget->font().bold(), bold);
+    // Every face resolves to Liberation Sans here, never to a wider fallback.
+    QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+
+    const QPalette palette = widget->palette();
+    if (auto *box = qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(palette.color(QPalette::Text), textColour);
+        QCOMPARE(palette.color(QPalette::Base), QColor(192, 255, 255));
+        QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    } else if (qobject_cast<QPushButton *>(widget)) {
+        QCOMPARE(palette.color(QPalette::Button), QColor(128, 255, 255));
+        QVERIFY(widget->isEnabled());
+    } else {
+        QCOMPARE(palette.color(QPalette::WindowText),
+                 textColour.isValid() ? textColour : QApplication::palette().color(QPalette::ButtonText));
+        QCOMPARE(palette.color(QPalette::Window), QColor(192, 255, 255));
+        QVERIFY(widget->autoFillBackground());
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void TestMainWindow::textsFitTheirBoxes()
+{
+    // The longest texts each label or button can show: a substitute face that
+    // ran wider would clip them.
+    click("Command2");
+    const QStringList longest{"Задано вопросов:", "Сделано  ошибок:", "20", "88",
+                              "Раскройте скобки в математическом выражении",
+                              "(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", hint};
+    const char *labels[] = {"Label6", "Label4", "Label7", "Label5", "Label2", "Label3", "Label8"};
+    for (int i = 0; i < int(longest.size()); ++i) {
+        QLabel *shown = label(labels[i]);
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(longest[i]) <= shown->contentsRect().width(), labels[i]);
+        QVERIFY2(shown->fontMetrics().height() <= shown->contentsRect().height(), labels[i]);
+    }
+    QLabel *task = label("Label1");
+    for (int n = 1; n <= 20; ++n)
+        QVERIFY2(task->fontMetrics().horizontalAdvance(expressionOf(n)) <= task->contentsRect().width(), qPrintable(expressionOf(n)));
+    for (QPushButton *shown : form->findChildren<QPushButton *>())
+        QVERIFY2(shown->sizeHint().width() <= shown->width(), qPrintable(shown->text()));
+}
+
+void TestMainWindow::focusOrder()
+{
+    const char *order[] = {"Command2", "Command5", "Command7", "Text1", "Command3", "Command1"};
+    for (const char *name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(name));
+    }
+}
+
+void TestMainWindow::enterAndEscapeDoNothing()
+{
+    click("Command2");
+    const QStringList before = labelTexts();
+    const auto pressAll = [&] {
+        for (QWidget *widget : {static_cast<QWidget *>(answerBox()), static_cast<QWidget *>(button("Command1"))}) {
+            widget->setFocus();
+            for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+                QTest::keyClick(widget, Qt::Key(key));
+        }
+    };
+    type(QStringLiteral("х+1-4х"));
+    QVERIFY(!pressOkOnNotice(pressAll).shown);
+    QCOMPARE(labelTexts(), before);
+    QCOMPARE(form->quiz().attempts(), 0);
+    QVERIFY(form->isVisible());
+    QVERIFY(!rulesWindow());
+}
+
+void TestMainWindow::everyControlHasAnAccessibleName()
+{
+    click("Command2");
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const QString name = accessible->text(QAccessible::Name);
+        const QString description = accessible->text(QAccessible::Description);
+        QVERIFY2(!name.isEmpty() || !description.isEmpty(), qPrintable(widget->objectName()));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(button("Command3"))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(label("Label1"))->text(QAccessible::Name), expressionOf(11));
+}
+
+void TestMainWindow::startShowsTheFirstProblem()
+{
+    const QSize size = button("Command2")->size();
+    click("Command2");
+    QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", hint}));
+    QVERIFY(answerBox()->text().isEmpty());
+
+    QPushButton *start = button("Command2");
+    QCOMPARE(start->geometry(), QRect(QPoint(1133, 0), size));
+    QVERIFY(!form->rect().intersects(start->geometry()));
+    QVERIFY(start->isVisible() && start->isEnabled());
+    QCOMPARE(start->focusPolicy(), Qt::StrongFocus);
+}
+
+void TestMainWindow::startButtonPressedAgainFromTheKeyboard()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button("Command2"));
+    QTest::keyClick(button("Command2"), Qt::Key_Space);
+    QCOMPARE(button("Command2")->pos(), QPoint(1133, 0));
+    QCOMPARE(QApplication::focusWidget(), button("Command2"));
+
+    click("Command3");
+    type(QStringLiteral("typed"));
+    const QStringList before = labelTexts();
+    const Quiz::Order order = form->quiz().order();
+    QTest::keyClick(button("Command2"), Qt::Key_Space);
+    QCOMPARE(labelTexts(), before);
+    QCOMPARE(form->quiz().order(), order);
+    QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
+    QCOMPARE(button("Command2")->pos(), QPoint(1133, 0));
+}
+
+void TestMainWindow::nextBeforeStartDoesNothing()
+{
+    type(QStringLiteral("typed"));
+    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
+    QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
+}
+
+void TestMainWindow::answerIsJudged_data()
+{
+    QTest::addColumn<QString>("answerText");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("mistakesAfterAdvance");
+
+    QTest::newRow("Cyrillic letter") << cyrillicAnswerOf(11) << "Верно" << "";
+    QTest::newRow("Latin letter") << latinAnswerOf(11) << "Верно" << "";
+    QTest::newRow("mixed letters") << QStringLiteral("x+1-4х") << "Ошибка" << "1";
+    QTest::newRow("trailing blank") << cyrillicAnswerOf(11) + " " << "Ошибка" << "1";
+}
+
+void TestMainWindow::answerIsJudged()
+{
+    QFETCH(QString, answerText);
+    QFETCH(QString, verdict);
+    QFETCH(QString, mistakesAfterAdvance);
+
+    click("Command2");
+    type(answerText);
+    click("Command3");
+    QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", verdict}));
+    QCOMPARE(answerBox()->text(), answerText);
+
+    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", mistakesAfterAdvance, hint}));
+    QVERIFY(answerBox()->text().isEmpty());
+}
+
+void TestMainWindow::unacceptedAnswerAsksForConfirmation()
+{
+    click("Command2");
+    type(QStringLiteral("х+1-4х"));
+    const QStringList before = labelTexts();
+
+    const SeenNotice notice = clickExpectingNotice("Command5");
+    QVERIFY(notice.shown);
+    QCOMPARE(notice.title, QStringLiteral("Тилмора"));
+    QCOMPARE(notice.text, QStringLiteral("Подтвердите принятие введённого ответа"));
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    QCOMPARE(notice.buttons.size(), 1);
+
+    QCOMPARE(labelTexts(), before);
+    QCOMPARE(answerBox()->text(), QStringLiteral("х+1-4х"));
+    QCOMPARE(form->quiz().mistakes(), 0);
+}
+
+void TestMainWindow::unansweredProblemCountsAMistake()
+{
+    click("Command2");
+    // Typed and erased again counts as unanswered.
+    type(QStringLiteral("5"));
+    QTest::keyClick(answerBox(), Qt::Key_Backspace);
+    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", "1", hint}));
+}
+
+void TestMainWindow::longPastedAnswerIsKeptWhole()
+{
+    click("Command2");
+    const QString pasted = QStringLiteral("х+1-4х").repeated(20000) + QChar(0xD800) + QChar(0);
+    answerBox()->setFocus();
+    answerBox()->insert(pasted);
+    QCOMPARE(answerBox()->text(), pasted);
+    click("Command3");
+    QCOMPARE(label("Label8")->text(), QStringLiteral("Ошибка"));
+}
+
+void TestMainWindow::wholeDrill()
+{
+    click("Command2");
+    const QList<int> order{11, 20, 4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19};
+    int mistakes = 0;
+    for (int position = 1; position <= 20; ++position) {
+        const int problem = order[position - 1];
+        QCOMPARE(label("Label1")->text(), expressionOf(problem));
+        QCOMPARE(label("Label7")->text(), QString::number(position));
+
+        switch (position % 3) {
+        case 0: type(cyrillicAnswerOf(problem)); click("Command3"); break;
+        case 1: type(latinAnswerOf(problem) + "0"); click("Command3"); ++mistakes; break;
+        case 2: ++mistakes; break;
+        }
+        if (position < 20) {
+            QVERIFY(!clickExpectingNotice("Command5").shown);
+            QCOMPARE(label("Label5")->text(), QString::number(mistakes));
+        }
+    }
+
+    // The end is announced over a window that already shows the last state.
+    QStringList textsWhileShown;
+    QString boxWhileShown = QStringLiteral("not read");
+    const auto readWindow = [&] {
+        textsWhileShown = labelTexts();
+        boxWhileShown = answerBox()->text();
+    };
+    SeenNotice notice = clickExpectingNotice("Command5", readWindow);
+    QVERIFY(notice.shown);
+    QCOMPARE(notice.title, QStringLiteral("Тилмора"));
+    QCOMPARE(notice.text, QStringLiteral("Опрос окончен."));
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    QCOMPARE(textsWhileShown, (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
+    QCOMPARE(boxWhileShown, QString());
+
+    // Beyond the end: typed text asks for confirmation, otherwise the end is
+    // announced again and nothing more is counted.
+    type(QStringLiteral("1"));
+    QCOMPARE(clickExpectingNotice("Command5").text, QStringLiteral("Подтвердите принятие введённого ответа"));
+    click("Command3");
+    notice = clickExpectingNotice("Command5");
+    QCOMPARE(notice.text, QStringLiteral("Опрос окончен."));
+    QCOMPARE(labelTexts(), (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
+    QVERIFY(answerBox()->text().isEmpty());
+    QCOMPARE(form->quiz().mistakes(), mistakes);
+
+    // The rules may be read again once the drill is over.
+    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QVERIFY(rulesWindow());
+}
+
+void TestMainWindow::rulesAreGatedByTheDrill()
+{
+    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QWidget *rules = rulesWindow();
+    QVERIFY(rules && rules->isVisible());
+    rules->close();
+    QVERIFY(QTest::qWaitFor([] { return !rulesWindow(); }));
+
+    click("Command2");
+    const SeenNotice notice = clickExpectingNotice("Command1");
+    QVERIFY(notice.shown);
+    QCOMPARE(notice.title, QStringLiteral("Тилмора"));
+    QCOMPARE(notice.text, QStringLiteral("Вначале дайте ответ, затем можете повторить правило."));
+    QCOMPARE(notice.icon, QMessageBox::Warning);
+    QCOMPARE(notice.buttons.size(), 1);
+    QVERIFY(!rulesWindow());
+
+    type(QStringLiteral("wrong"));
+    click("Command3");
+    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QVERIFY(rulesWindow());
+
+    // An open rules window stays open when the drill moves on.
+    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QVERIFY(rulesWindow() && rulesWindow()->isVisible());
+}
+
+void TestMainWindow::rulesWindowIsSingleAndRecreated()
+{
+    click("Command1");
+    QPointer<QWidget> first = rulesWindow();
+    QVERIFY(first);
+    QVERIFY(!first->isModal());
+    QCOMPARE(first->parentWidget(), nullptr);
+
+    // Asked for again from the main window, the same window comes to the front.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    click("Command1");
+    QCOMPARE(rulesWindow(), first.data());
+    QVERIFY(QTest::qWaitForWindowActive(first));
+
+    first->close();
+    QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }));
+    click("Command1");
+    QVERIFY(rulesWindow());
+    QVERIFY(rulesWindow()->isVisible());
+}
+
+void TestMainWindow::rulesOutliveTheMainWindow()
+{
+    click("Command1");
+    QVERIFY(rulesWindow());
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool runningWithRulesOnly = false;
+
+    // Inside the running event loop: closing the main window must not end
+    // the program while the rules are still on screen; closing them does.
+    QTimer::singleShot(0, form, &QWidget::close);
+    QTimer::singleShot(100, this, [&] {
+        runningWithRulesOnly = !form->isVisible() && rulesWindow() && rulesWindow()->isVisible()
+            && lastClosed.isEmpty();
+        rulesWindow()->close();
+    });
+    QTimer giveUp;
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(runningWithRulesOnly);
+    QCOMPARE(lastClosed.count(), 1);
+}
+
+void TestMainWindow::exitEndsTheProgram()
+{
+    click("Command1");
+    QPointer<QWidget> rules = rulesWindow();
+    QVERIFY(rules);
+    // Pressed inside the running event loop, "Выход" must end it.
+    QTimer::singleShot(0, this, [this] { click("Command7"); });
+    QTimer giveUp;
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form->isVisible());
+    QVERIFY(rules.isNull() || !rules->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

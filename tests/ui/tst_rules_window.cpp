@@ -1,0 +1,92 @@
+#include "rules_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+class TestRulesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void labels_data();
+    void labels();
+
+private:
+    Form2 *rules = nullptr;
+};
+
+void TestRulesWindow::init()
+{
+    rules = new Form2;
+    rules->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rules));
+}
+
+void TestRulesWindow::cleanup()
+{
+    delete rules;
+    rules = nullptr;
+}
+
+void TestRulesWindow::window()
+{
+    QCOMPARE(rules->windowTitle(), QStringLiteral("Правила"));
+    QCOMPARE(rules->size(), QSize(485, 268));
+    QCOMPARE(rules->minimumSize(), rules->maximumSize());
+    QCOMPARE(rules->palette().color(QPalette::Window), QColor(192, 255, 255));
+    QCOMPARE(rules->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
+    QCOMPARE(QFontInfo(rules->font()).family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(rules->font().pointSizeF(), 15.75);
+    QCOMPARE(rules->findChildren<QLabel *>().size(), 4);
+    QCOMPARE(rules->focusWidget(), nullptr);
+}
+
+void TestRulesWindow::labels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Label1") << "Label1" << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
+                            << QStringLiteral("Чтобы раскрыть скобки, нужно:");
+    QTest::newRow("Label2") << "Label2" << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
+                            << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
+    QTest::newRow("Label3") << "Label3" << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
+                            << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
+                                                  u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
+    QTest::newRow("Label4") << "Label4" << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
+                            << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
+                                                  u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
+}
+
+void TestRulesWindow::labels()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(int, alignment);
+    QFETCH(QString, text);
+
+    auto *label = rules->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->geometry(), geometry);
+    QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QVERIFY(label->wordWrap());
+    QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(label->font().pointSizeF(), 14.25);
+    QVERIFY(!label->font().bold());
+    QCOMPARE(label->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::ButtonText));
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(192, 255, 255));
+    QVERIFY(label->autoFillBackground());
+    // Wrapped at word boundaries, the whole text fits the label.
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+             qPrintable(QString::number(label->heightForWidth(label->width()))));
+}
+
+QTEST_MAIN(TestRulesWindow)
+#include "tst_rules_window.moc"

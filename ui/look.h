@@ -1,0 +1,75 @@
+#pragma once
+
+// The look shared by both windows. They are laid out in twips at fixed
+// places, as the drill was first drawn, and each label and button is made
+// from one row of a table in its window's source file.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+#include <optional>
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace Look {
+
+constexpr int twipsPerPixel = 15;
+
+struct Twips {
+    int left, top, width, height;
+
+    constexpr QRect pixels() const
+    {
+        return {left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel, height / twipsPerPixel};
+    }
+};
+
+// The faces the drill was drawn with. Where one is missing, as on Linux, a
+// metric-compatible face stands in, so that every text still fits its box.
+enum class Face { Arial, TimesNewRoman, MsSansSerif };
+
+struct FontSpec {
+    Face face;
+    qreal pointSize;
+    bool bold = false;
+};
+
+constexpr QRgb rgb(int r, int g, int b)
+{
+    return 0xffu << 24 | QRgb(r) << 16 | QRgb(g) << 8 | QRgb(b);
+}
+
+constexpr QRgb labelBackColour = rgb(192, 255, 255);
+constexpr QRgb buttonColour = rgb(128, 255, 255);
+
+struct LabelSpec {
+    const char *name;
+    std::u16string_view text;
+    Twips geometry;
+    FontSpec font;
+    std::optional<QRgb> textColour; // none: the system colour of button text
+    Qt::Alignment alignment;
+    bool wordWrap = false;
+    // For a screen reader, where the label's own text does not say what it is.
+    std::u16string_view description = {};
+};
+
+struct ButtonSpec {
+    const char *name;
+    std::u16string_view text;
+    Twips geometry;
+};
+
+QFont font(const FontSpec &spec);
+QString text(std::u16string_view text);
+
+// A window of fixed client size, back colour, font and the drill's icon.
+void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontSpec &font);
+QLabel *makeLabel(QWidget *parent, const LabelSpec &spec);
+QPushButton *makeButton(QWidget *parent, const ButtonSpec &spec);
+
+} // namespace Look

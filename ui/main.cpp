@@ -1,0 +1,13 @@
+#include "main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Fusion paints buttons in the colour they are given on every desktop.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    Form1 window;
+    window.show();
+    return app.exec();
+}
