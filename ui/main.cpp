@@ -5,6 +5,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.tilmora.Tilmora"));
     // Fusion paints buttons in the colour they are given on every desktop.
     QApplication::setStyle(QStringLiteral("Fusion"));
     Form1 window;
