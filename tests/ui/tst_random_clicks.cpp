@@ -1,0 +1,740 @@
+#include "main_window.h"
+#include "notice_catcher.h"
+#include "problem_bank.h"
+#include "rules_window.h"
+#include "scripted_random.h"
+#include "typing.h"
+
+#include <QClipboard>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numeric>
+
+// Thousands of random actions on the real windows, each followed by a check
+// of every label, the answer box, the counters and the rules window against a
+// small model of the drill kept by the test. The run is seeded: the seed is
+// printed first, and TILMORA_CLICK_SEED=<seed> replays it action for action;
+// TILMORA_CLICK_ACTIONS changes the length.
+//
+// The drill order comes from a ScriptedRandom whose draws are made from the
+// same seed, not from the clock: with the clock the order would differ at
+// every replay and a failure met once might never come back.
+
+namespace {
+
+const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
+const QString correct = QStringLiteral("Верно");
+const QString wrong = QStringLiteral("Ошибка");
+constexpr int problemCount = 20;
+constexpr int defaultActions = 3000;
+
+enum class ExpectedNotice { None, AnswerFirst, ConfirmAnswer, DrillOver };
+
+QString noticeText(ExpectedNotice notice)
+{
+    switch (notice) {
+    case ExpectedNotice::None: return {};
+    case ExpectedNotice::AnswerFirst: return QStringLiteral("Вначале дайте ответ, затем можете повторить правило.");
+    case ExpectedNotice::ConfirmAnswer: return QStringLiteral("Подтвердите принятие введённого ответа");
+    case ExpectedNotice::DrillOver: return QStringLiteral("Опрос окончен.");
+    }
+    return {};
+}
+
+QString qs(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QString qs(const std::u16string &text)
+{
+    return QString::fromStdU16String(text);
+}
+
+// What the drill should be showing and counting, kept from the actions alone.
+struct DrillModel {
+    std::vector<int> order; // the problems in the order the draws give them
+
+    int questionNumber = 0;
+    int attempts = 0;
+    int mistakes = 0;
+    bool accepted = false;
+    QString expression, question, mistakesText, verdict = hint;
+
+    bool problemCurrent() const { return questionNumber >= 1 && questionNumber <= problemCount; }
+
+    // The problem whose answer is worth typing: the one on view, or the
+    // first to come before the start.
+    int problemToAnswer() const
+    {
+        return order[std::size_t(std::clamp(questionNumber, 1, problemCount) - 1)];
+    }
+
+    void show(int position)
+    {
+        expression = qs(ProblemBank::lookup(order[std::size_t(position - 1)])->expression);
+        question = QString::number(position);
+    }
+
+    void start()
+    {
+        if (questionNumber != 0)
+            return;
+        questionNumber = 1;
+        show(1);
+    }
+
+    void accept(const QString &box)
+    {
+        if (box.isEmpty())
+            return;
+        accepted = true;
+        if (++attempts != 1 || !problemCurrent())
+            return;
+        const Problem *problem = ProblemBank::lookup(order[std::size_t(questionNumber - 1)]);
+        if (box == qs(problem->answerCyrillic) || box == qs(problem->answerLatin)) {
+            verdict = correct;
+        } else {
+            verdict = wrong;
+            ++mistakes;
+        }
+    }
+
+    // Returns the notice to expect; clearsBox tells whether the box empties.
+    ExpectedNotice next(const QString &box, bool &clearsBox)
+    {
+        clearsBox = false;
+        if (questionNumber == 0)
+            return ExpectedNotice::None;
+        if (!accepted && !box.isEmpty())
+            return ExpectedNotice::ConfirmAnswer;
+        if (attempts == 0 && questionNumber <= problemCount)
+            ++mistakes;
+        accepted = false;
+        attempts = 0;
+        mistakesText = mistakes ? QString::number(mistakes) : QString();
+        verdict = hint;
+        clearsBox = true;
+        if (++questionNumber > problemCount)
+            return ExpectedNotice::DrillOver;
+        show(questionNumber);
+        return ExpectedNotice::None;
+    }
+
+    bool rulesAllowed() const { return !(problemCurrent() && attempts == 0); }
+};
+
+// One key press: the text it sends, and whether a line edit takes it. Qt's
+// line edit refuses control characters, lone surrogates and unassigned code
+// points from the keyboard; only a paste gets them into the box.
+struct Key {
+    QString text;
+    bool taken = true;
+};
+
+Key key(char16_t unit, bool taken = true)
+{
+    return {QString(QChar(unit)), taken};
+}
+
+Key key(const char16_t *units)
+{
+    return {QString::fromUtf16(units), true};
+}
+
+QList<Key> plainKeys(const QString &text)
+{
+    QList<Key> keys;
+    for (QChar c : text)
+        keys.append({QString(c), true});
+    return keys;
+}
+
+const QList<Key> &keysOfKind(int kind)
+{
+    static const QList<QList<Key>> kinds = [] {
+        QList<QList<Key>> all(7);
+        for (QChar c : QStringLiteral("0123456789+-()=хx"))
+            all[0].append({QString(c), true});
+        for (QChar c : QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюяХАЯ"))
+            all[1].append({QString(c), true});
+        for (QChar c : QStringLiteral("abcdefghijklmnopqrstuvwxyzX"))
+            all[2].append({QString(c), true});
+        // Blanks: space, no-break space, ideographic space.
+        all[3] = {key(u' '), key(u'\u00A0'), key(u'\u3000')};
+        // Right-to-left and other invisible marks, Hebrew and Arabic letters,
+        // a combining accent, a private-use character.
+        all[4] = {key(u'\u200F'), key(u'\u200E'), key(u'\u202E'), key(u'\u200D'), key(u'\uFEFF'),
+                  key(u'\u05D0'), key(u'\u0627'), key(u'\u0301'), key(u'\uE000')};
+        // Characters beyond the first plane, one press each.
+        all[5] = {key(u"\U0001D465"), key(u"\U0001F600")};
+        all[6] = {key(u'\0', false), key(u'\x01', false), key(u'\t', false), key(u'\r', false),
+                  key(u'\x7F', false), key(u'\u0085', false), key(u'\u0378', false),
+                  key(u'\xD800', false), key(u'\xDBFF', false), key(u'\xDC00', false), key(u'\xDFFF', false)};
+        return all;
+    }();
+    return kinds[kind];
+}
+
+QtMessageHandler testlibHandler = nullptr;
+
+// The offscreen platform warns at every showing of the rules window. Qt Test
+// stops printing after 2000 warnings, and a long run would lose the lines
+// that tell how to replay a failure; these two are dropped here.
+void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support "))
+        && (message.endsWith(QLatin1String("propagateSizeHints()")) || message.endsWith(QLatin1String("raise()"))))
+        return;
+    testlibHandler(type, context, message);
+}
+
+} // namespace
+
+class TestRandomClicks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void randomActions();
+
+private:
+    enum Action {
+        Rules, Start, Accept, Next, TypeAnswer, AnswerAndAccept, TypeNearMiss, TypeKeys, TypeLongRun,
+        Paste, Backspace, SelectAllDelete, Clear, CloseRules, OtherKeys, ActionCount
+    };
+
+    template <class T>
+    T *control(const char *name) const
+    {
+        T *widget = form->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLabel *label(const char *name) const { return control<QLabel>(name); }
+    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
+    QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
+
+    int pick(int bound) { return int(random.bounded(quint32(bound))); }
+    std::vector<float> drawOrder(std::vector<int> &order);
+    void launch();
+    void idle();
+    void note(const QString &what);
+
+    void act();
+    void press(const char *name, ExpectedNotice expected);
+    bool tabTo(QPushButton *target);
+    void exitAndRelaunch();
+    void type(const QList<Key> &keys, const QString &what);
+    void acceptPressed();
+    QList<Key> randomKeys(int count);
+    QString randomUnits(int count);
+    void typeAnswer(bool replace);
+    bool wholeTextSelected();
+    void checkState();
+
+    quint32 seed = 0;
+    QRandomGenerator random;
+    Form1 *form = nullptr;
+    DrillModel drill;
+    QString box;            // what Text1 should hold
+    bool rulesOpen = false; // whether the one rules window should be up
+    bool startPressed = false;
+    QPoint startHome;
+
+    int step = 0;
+    QStringList recent; // the last actions, printed on a failure
+    QList<QString> strayNotices;
+    int noticesSeen = 0, rightVerdicts = 0, drillsEnded = 0, launches = 0, editsOverSelection = 0;
+};
+
+void TestRandomClicks::initTestCase()
+{
+    testlibHandler = qInstallMessageHandler(dropOffscreenNoise);
+}
+
+void TestRandomClicks::cleanupTestCase()
+{
+    qInstallMessageHandler(testlibHandler);
+}
+
+void TestRandomClicks::init()
+{
+    if (qEnvironmentVariableIsSet("TILMORA_CLICK_SEED")) {
+        bool given = false;
+        seed = qEnvironmentVariable("TILMORA_CLICK_SEED").toUInt(&given);
+        QVERIFY2(given, "TILMORA_CLICK_SEED must be a number from 0 to 4294967295");
+    } else {
+        seed = quint32(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    qInfo("random clicks: seed %u (replay with TILMORA_CLICK_SEED=%u)", seed, seed);
+    random.seed(seed);
+    step = 0;
+    recent.clear();
+    strayNotices.clear();
+    noticesSeen = rightVerdicts = drillsEnded = launches = editsOverSelection = 0;
+    launch();
+}
+
+void TestRandomClicks::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        qInfo("random clicks: failed at action %d of seed %u; the last actions:", step, seed);
+        for (const QString &line : recent)
+            qInfo("  %s", qPrintable(line));
+    }
+    delete form;
+    form = nullptr;
+    qDeleteAll(QApplication::topLevelWidgets());
+    QGuiApplication::clipboard()->clear();
+}
+
+// The draws put the problems in a random order; now and then a draw hits a
+// problem already taken, which the drill must draw again.
+std::vector<float> TestRandomClicks::drawOrder(std::vector<int> &order)
+{
+    order.clear();
+    for (int n = 1; n <= problemCount; ++n)
+        order.push_back(n);
+    for (int i = problemCount - 1; i > 0; --i)
+        std::swap(order[std::size_t(i)], order[std::size_t(pick(i + 1))]);
+
+    std::vector<float> draws;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && pick(4) == 0)
+            draws.push_back(drawFor(order[std::size_t(pick(int(i)))]));
+        const int n = order[i];
+        if (n == 1 && pick(3) == 0)
+            draws.push_back(0.0f);
+        else if (n == problemCount && pick(3) == 0)
+            draws.push_back(std::nextafter(1.0f, 0.0f));
+        else
+            draws.push_back(drawFor(n) + float(random.generateDouble() - 0.5) * 0.04f);
+    }
+    return draws;
+}
+
+void TestRandomClicks::launch()
+{
+    std::vector<int> order;
+    std::vector<float> draws = drawOrder(order);
+    drill = DrillModel{order};
+    box.clear();
+    rulesOpen = false;
+    startPressed = false;
+    ++launches;
+    form = new Form1(std::make_unique<ScriptedRandom>(std::move(draws)));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    startHome = button("Command2")->pos();
+}
+
+// Control back in the event loop between two actions, as between two clicks
+// of a student: posted events run and closed windows are deleted.
+void TestRandomClicks::idle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestRandomClicks::note(const QString &what)
+{
+    recent.append(QStringLiteral("%1: %2").arg(step).arg(what));
+    if (recent.size() > 25)
+        recent.removeFirst();
+}
+
+void TestRandomClicks::randomActions()
+{
+    const int actions = qEnvironmentVariableIsSet("TILMORA_CLICK_ACTIONS")
+        ? qEnvironmentVariableIntValue("TILMORA_CLICK_ACTIONS") : defaultActions;
+    QVERIFY(actions > 0);
+    checkState();
+    for (step = 1; step <= actions; ++step) {
+        act();
+        if (QTest::currentTestFailed())
+            return;
+        idle();
+        checkState();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qInfo("random clicks: %d actions, %d drills launched, %d ended, %d notices, %d answers judged right, "
+          "%d edits over a selected answer",
+          actions, launches, drillsEnded, noticesSeen, rightVerdicts, editsOverSelection);
+}
+
+void TestRandomClicks::act()
+{
+    // "Выход" ends the drill; rare enough to let most drills run to the end.
+    if (pick(250) == 0) {
+        exitAndRelaunch();
+        return;
+    }
+    static constexpr int weights[ActionCount] = {
+        /*Rules*/ 7, /*Start*/ 3, /*Accept*/ 10, /*Next*/ 14, /*TypeAnswer*/ 5, /*AnswerAndAccept*/ 8,
+        /*TypeNearMiss*/ 3, /*TypeKeys*/ 12, /*TypeLongRun*/ 1, /*Paste*/ 3, /*Backspace*/ 6,
+        /*SelectAllDelete*/ 3, /*Clear*/ 2, /*CloseRules*/ 5, /*OtherKeys*/ 5,
+    };
+    int roll = pick(std::accumulate(std::begin(weights), std::end(weights), 0));
+    int action = 0;
+    while (roll >= weights[action])
+        roll -= weights[action++];
+
+    switch (Action(action)) {
+    case Rules: {
+        const bool allowed = drill.rulesAllowed();
+        press("Command1", allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
+        rulesOpen = rulesOpen || allowed;
+        break;
+    }
+    case Start:
+        press("Command2", ExpectedNotice::None);
+        drill.start();
+        startPressed = true;
+        break;
+    case Accept:
+        press("Command3", ExpectedNotice::None);
+        acceptPressed();
+        break;
+    case Next: {
+        bool clearsBox = false;
+        const ExpectedNotice expected = drill.next(box, clearsBox);
+        press("Command5", expected);
+        if (clearsBox)
+            box.clear();
+        drillsEnded += expected == ExpectedNotice::DrillOver && drill.questionNumber == problemCount + 1;
+        break;
+    }
+    case TypeAnswer:
+        typeAnswer(pick(5) != 0);
+        break;
+    case AnswerAndAccept:
+        typeAnswer(true);
+        if (QTest::currentTestFailed())
+            return;
+        press("Command3", ExpectedNotice::None);
+        acceptPressed();
+        break;
+    case TypeNearMiss: {
+        const Problem *problem = ProblemBank::lookup(drill.problemToAnswer());
+        QString answer = qs(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+        switch (pick(6)) {
+        case 0: answer.append(u' '); break;
+        case 1: answer.prepend(u' '); break;
+        case 2: answer.prepend(QChar(u'\u200F')); break;
+        case 3: answer.chop(1); break;
+        case 4: answer.replace(QChar(u'х'), QChar(u'Х')).replace(QChar(u'x'), QChar(u'X')); break;
+        case 5: answer = qs(problem->expression); break;
+        }
+        answerBox()->clear();
+        box.clear();
+        type(plainKeys(answer), QStringLiteral("a near miss"));
+        break;
+    }
+    case TypeKeys:
+        type(randomKeys(1 + pick(12)), QStringLiteral("random keys"));
+        break;
+    case TypeLongRun:
+        type(randomKeys(80 + pick(220)), QStringLiteral("a long run"));
+        break;
+    case Paste: {
+        // A long paste now and then: the box takes any length.
+        const QString pasted = pick(5) == 0 ? randomUnits(20).repeated(50 + pick(150)) : randomUnits(1 + pick(30));
+        note(QStringLiteral("paste %1 units").arg(pasted.size()));
+        QGuiApplication::clipboard()->setText(pasted);
+        if (wholeTextSelected())
+            box.clear();
+        QTest::keyClick(answerBox(), Qt::Key_V, Qt::ControlModifier);
+        box += pasted;
+        break;
+    }
+    case Backspace: {
+        const int presses = 1 + pick(3);
+        note(QStringLiteral("backspace x%1").arg(presses));
+        for (int i = 0; i < presses; ++i) {
+            const bool selected = wholeTextSelected();
+            QTest::keyClick(answerBox(), Qt::Key_Backspace);
+            // One press takes a whole character beyond the first plane.
+            const qsizetype n = box.size();
+            if (selected)
+                box.clear();
+            else
+                box.chop(n >= 2 && box.at(n - 1).isLowSurrogate() && box.at(n - 2).isHighSurrogate() ? 2 : 1);
+        }
+        break;
+    }
+    case SelectAllDelete:
+        note(QStringLiteral("select all, delete"));
+        QTest::keyClick(answerBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(answerBox(), Qt::Key_Delete);
+        box.clear();
+        break;
+    case Clear:
+        note(QStringLiteral("clear"));
+        answerBox()->clear();
+        box.clear();
+        break;
+    case CloseRules: {
+        if (!rulesOpen) {
+            note(QStringLiteral("close rules: none open"));
+            break;
+        }
+        QWidget *rules = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            rules = qobject_cast<Form2 *>(widget) ? widget : rules;
+        QVERIFY(rules);
+        note(QStringLiteral("close rules through the frame"));
+        // What the frame's close button does.
+        QVERIFY(rules->close());
+        rulesOpen = false;
+        break;
+    }
+    case OtherKeys: {
+        // Enter and Escape are bound to nothing; Tab moves the focus only.
+        static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
+        const Qt::Key pressed = keys[pick(int(std::size(keys)))];
+        QWidget *target = form->focusWidget() ? form->focusWidget() : form;
+        if (rulesOpen && pick(4) == 0) {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                target = qobject_cast<Form2 *>(widget) ? widget : target;
+        }
+        note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
+        const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        break;
+    }
+    case ActionCount:
+        break;
+    }
+}
+
+// Tabs through the main window, as a student would, until target has focus.
+bool TestRandomClicks::tabTo(QPushButton *target)
+{
+    for (int i = 0; i < 8 && form->focusWidget() != target; ++i)
+        QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Tab);
+    return form->focusWidget() == target;
+}
+
+// Presses the button with the mouse, or now and then from the keyboard. Once
+// pressed, "Начало" sits beyond the window's edge, where only the keyboard
+// reaches it.
+void TestRandomClicks::press(const char *name, ExpectedNotice expected)
+{
+    QPushButton *pressed = button(name);
+    const bool fromKeyboard = (startPressed && pressed == button("Command2")) || pick(5) == 0;
+    note(QStringLiteral("%1 \"%2\"%3, box %4 units")
+             .arg(fromKeyboard ? QStringLiteral("key press") : QStringLiteral("click"), pressed->text(),
+                  expected == ExpectedNotice::None ? QString() : QStringLiteral(", expecting \"%1\"").arg(noticeText(expected)))
+             .arg(box.size()));
+    if (fromKeyboard)
+        QVERIFY2(tabTo(pressed), name);
+
+    bool handled = false;
+    QTimer strayGuard;
+    strayGuard.setInterval(0);
+    // A second notice after the one pressOkOnNotice answers would wait
+    // forever; it is recorded and dismissed here instead.
+    connect(&strayGuard, &QTimer::timeout, this, [&] {
+        auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (handled && notice && notice->isVisible()) {
+            strayNotices.append(notice->text());
+            notice->reject();
+        }
+    });
+    strayGuard.start();
+    const SeenNotice seen = pressOkOnNotice(
+        [&] {
+            if (fromKeyboard)
+                QTest::keyClick(pressed, Qt::Key_Space);
+            else
+                QTest::mouseClick(pressed, Qt::LeftButton);
+        },
+        [&] { handled = true; });
+    strayGuard.stop();
+
+    QVERIFY2(strayNotices.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + strayNotices.join(u'|')));
+    QVERIFY2(seen.shown == (expected != ExpectedNotice::None),
+             qPrintable(seen.shown ? QStringLiteral("unexpected notice: ") + seen.text
+                                   : QStringLiteral("missing notice: ") + noticeText(expected)));
+    if (seen.shown) {
+        ++noticesSeen;
+        QCOMPARE(seen.text, noticeText(expected));
+        QCOMPARE(seen.title, QStringLiteral("Тилмора"));
+        QCOMPARE(seen.icon, expected == ExpectedNotice::AnswerFirst ? QMessageBox::Warning : QMessageBox::Information);
+        QCOMPARE(seen.buttons.size(), 1);
+    }
+}
+
+// "Выход", pressed inside the running event loop, must end it and close
+// every window; the drill then starts afresh as a new run of the program.
+void TestRandomClicks::exitAndRelaunch()
+{
+    note(QStringLiteral("exit"));
+    const bool fromKeyboard = pick(5) == 0;
+    QPushButton *exitButton = button("Command7");
+    if (fromKeyboard)
+        QVERIFY(tabTo(exitButton));
+    QTimer::singleShot(0, form, [&] {
+        if (fromKeyboard)
+            QTest::keyClick(exitButton, Qt::Key_Space);
+        else
+            QTest::mouseClick(exitButton, Qt::LeftButton);
+    });
+    QTimer giveUp;
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(10000);
+    int exitCode = -1;
+    const SeenNotice seen = pressOkOnNotice([&] { exitCode = QApplication::exec(); });
+    giveUp.stop();
+    // Closing the last window also posted a request to quit. The program
+    // ends here; this process goes on, and that stale request would end the
+    // next event loop it starts, a notice's.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QCOMPARE(exitCode, 0);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+
+    idle();
+    delete form;
+    form = nullptr;
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+    launch();
+}
+
+void TestRandomClicks::typeAnswer(bool replace)
+{
+    const Problem *problem = ProblemBank::lookup(drill.problemToAnswer());
+    const QString answer = qs(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    if (replace) {
+        answerBox()->clear();
+        box.clear();
+    }
+    type(plainKeys(answer), replace ? QStringLiteral("the answer") : QStringLiteral("the answer after the text"));
+}
+
+void TestRandomClicks::acceptPressed()
+{
+    const QString before = drill.verdict;
+    drill.accept(box);
+    rightVerdicts += drill.verdict == correct && before != correct;
+}
+
+void TestRandomClicks::type(const QList<Key> &keys, const QString &what)
+{
+    QString shown;
+    for (const Key &k : keys) {
+        for (QChar c : k.text)
+            shown += c.unicode() >= 0x20 && c.unicode() < 0x7F ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+    }
+    note(QStringLiteral("type %1, %2 keys: %3").arg(what).arg(keys.size()).arg(shown.left(160)));
+    bool selected = wholeTextSelected();
+    for (const Key &k : keys) {
+        typeText(answerBox(), k.text);
+        if (!k.taken)
+            continue;
+        if (selected)
+            box.clear();
+        selected = false;
+        box += k.text;
+    }
+}
+
+QList<Key> TestRandomClicks::randomKeys(int count)
+{
+    // Mostly what an answer is made of, then letters, blanks and the rest.
+    static constexpr int kindWeights[] = {40, 15, 15, 8, 7, 5, 10};
+    QList<Key> keys;
+    for (int i = 0; i < count; ++i) {
+        int roll = pick(100);
+        int kind = 0;
+        while (roll >= kindWeights[kind])
+            roll -= kindWeights[kind++];
+        const QList<Key> &choice = keysOfKind(kind);
+        keys.append(choice[pick(int(choice.size()))]);
+    }
+    return keys;
+}
+
+QString TestRandomClicks::randomUnits(int count)
+{
+    QString units;
+    for (const Key &k : randomKeys(count))
+        units += k.text;
+    return units;
+}
+
+// Tabbing into the answer box selects its text, which the next key then
+// replaces. When that happens depends on the focus and the active window,
+// which are Qt's business; the test reads the selection off the box instead
+// of predicting it, and checkState() makes sure it is all the text or none.
+bool TestRandomClicks::wholeTextSelected()
+{
+    const bool selected = answerBox()->hasSelectedText();
+    editsOverSelection += selected;
+    return selected;
+}
+
+void TestRandomClicks::checkState()
+{
+    const QuizDisplay &display = form->quiz().display();
+    const QStringList shown{label("Label1")->text(), label("Label7")->text(), label("Label5")->text(),
+                            label("Label8")->text()};
+    QCOMPARE(shown, (QStringList{qs(display.expressionText), qs(display.questionText), qs(display.mistakesText),
+                                 qs(display.verdictText)}));
+    QCOMPARE(shown, (QStringList{drill.expression, drill.question, drill.mistakesText, drill.verdict}));
+
+    const Quiz &quiz = form->quiz();
+    QCOMPARE(quiz.questionNumber(), drill.questionNumber);
+    QCOMPARE(quiz.attempts(), drill.attempts);
+    QCOMPARE(quiz.mistakes(), drill.mistakes);
+    QCOMPARE(quiz.answerAccepted(), drill.accepted);
+    if (drill.questionNumber > 0) {
+        for (int position = 1; position <= problemCount; ++position)
+            QCOMPARE(quiz.orderAt(position), drill.order[std::size_t(position - 1)]);
+    }
+    if (answerBox()->text() != box) {
+        QFAIL(qPrintable(QStringLiteral("the answer box holds %1 units, expected %2; first difference at %3")
+                             .arg(answerBox()->text().size())
+                             .arg(box.size())
+                             .arg(std::mismatch(box.begin(), box.end(), answerBox()->text().begin(),
+                                                answerBox()->text().end()).first - box.begin())));
+    }
+
+    if (answerBox()->hasSelectedText())
+        QVERIFY2(answerBox()->selectedText() == box, "part of the answer box is selected");
+
+    int rulesWindows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Form2 *>(widget)) {
+            ++rulesWindows;
+            QVERIFY(widget->isVisible());
+        }
+    }
+    QVERIFY2(rulesWindows <= 1, "more than one rules window");
+    QCOMPARE(rulesWindows, rulesOpen ? 1 : 0);
+
+    QVERIFY(form->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(button("Command2")->pos(), startPressed ? QPoint(1133, 0) : startHome);
+}
+
+QTEST_MAIN(TestRandomClicks)
+#include "tst_random_clicks.moc"
