@@ -38,14 +38,14 @@ void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour)
 
 } // namespace
 
-QFont font(const FontSpec &spec)
+QFont font(const FontStyle &style)
 {
     static const bool substitutesInstalled = (installSubstitutes(), true);
     Q_UNUSED(substitutesInstalled);
 
-    QFont font(QString::fromLatin1(familyOf(spec.face)));
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
+    QFont font(QString::fromLatin1(familyOf(style.face)));
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
     return font;
 }
 
@@ -54,7 +54,7 @@ QString text(std::u16string_view text)
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
-void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontSpec &windowFont)
+void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &windowFont)
 {
     window->setWindowTitle(text(caption));
     window->setWindowIcon(QIcon(QStringLiteral(":/icon-48.png")));
@@ -63,29 +63,29 @@ void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize,
     setColour(window, QPalette::Window, backColour);
 }
 
-QLabel *makeLabel(QWidget *parent, const LabelSpec &spec)
+QLabel *makeLabel(QWidget *parent, const LabelRow &row)
 {
-    auto *label = new QLabel(text(spec.text), parent);
-    label->setObjectName(QLatin1String(spec.name));
-    label->setGeometry(spec.geometry.pixels());
-    label->setFont(font(spec.font));
-    label->setAlignment(spec.alignment);
-    label->setWordWrap(spec.wordWrap);
-    label->setAccessibleDescription(text(spec.description));
+    auto *label = new QLabel(text(row.text), parent);
+    label->setObjectName(QLatin1String(row.name));
+    label->setGeometry(row.geometry.pixels());
+    label->setFont(font(row.font));
+    label->setAlignment(row.alignment);
+    label->setWordWrap(row.wordWrap);
+    label->setAccessibleDescription(text(row.description));
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, labelBackColour);
-    palette.setColor(QPalette::WindowText, spec.textColour ? QColor(*spec.textColour)
+    palette.setColor(QPalette::WindowText, row.textColour ? QColor(*row.textColour)
                                                            : QApplication::palette().color(QPalette::ButtonText));
     label->setPalette(palette);
     return label;
 }
 
-QPushButton *makeButton(QWidget *parent, const ButtonSpec &spec)
+QPushButton *makeButton(QWidget *parent, const ButtonRow &row)
 {
-    auto *button = new QPushButton(text(spec.text), parent);
-    button->setObjectName(QLatin1String(spec.name));
-    button->setGeometry(spec.geometry.pixels());
+    auto *button = new QPushButton(text(row.text), parent);
+    button->setObjectName(QLatin1String(row.name));
+    button->setGeometry(row.geometry.pixels());
     button->setFont(font({Face::Arial, 12, true}));
     button->setAutoDefault(false);
     setColour(button, QPalette::Button, buttonColour);

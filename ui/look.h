@@ -32,7 +32,7 @@ struct Twips {
 // metric-compatible face stands in, so that every text still fits its box.
 enum class Face { Arial, TimesNewRoman, MsSansSerif };
 
-struct FontSpec {
+struct FontStyle {
     Face face;
     qreal pointSize;
     bool bold = false;
@@ -46,11 +46,11 @@ constexpr QRgb rgb(int r, int g, int b)
 constexpr QRgb labelBackColour = rgb(192, 255, 255);
 constexpr QRgb buttonColour = rgb(128, 255, 255);
 
-struct LabelSpec {
+struct LabelRow {
     const char *name;
     std::u16string_view text;
     Twips geometry;
-    FontSpec font;
+    FontStyle font;
     std::optional<QRgb> textColour; // none: the system colour of button text
     Qt::Alignment alignment;
     bool wordWrap = false;
@@ -58,18 +58,18 @@ struct LabelSpec {
     std::u16string_view description = {};
 };
 
-struct ButtonSpec {
+struct ButtonRow {
     const char *name;
     std::u16string_view text;
     Twips geometry;
 };
 
-QFont font(const FontSpec &spec);
+QFont font(const FontStyle &style);
 QString text(std::u16string_view text);
 
 // A window of fixed client size, back colour, font and the drill's icon.
-void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontSpec &font);
-QLabel *makeLabel(QWidget *parent, const LabelSpec &spec);
-QPushButton *makeButton(QWidget *parent, const ButtonSpec &spec);
+void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &font);
+QLabel *makeLabel(QWidget *parent, const LabelRow &row);
+QPushButton *makeButton(QWidget *parent, const ButtonRow &row);
 
 } // namespace Look

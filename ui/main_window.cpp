@@ -20,10 +20,10 @@ constexpr QRgb navy = rgb(0, 0, 128);
 constexpr QRgb blue = rgb(0, 0, 192);
 constexpr QRgb red = rgb(255, 0, 0);
 
-constexpr FontSpec windowFont{Face::MsSansSerif, 12, true};
-constexpr FontSpec captionFont{Face::Arial, 9.75, true};
-constexpr FontSpec counterFont{Face::Arial, 12, true};
-constexpr FontSpec taskFont{Face::Arial, 24};
+constexpr FontStyle windowFont{Face::MsSansSerif, 12, true};
+constexpr FontStyle captionFont{Face::Arial, 9.75, true};
+constexpr FontStyle counterFont{Face::Arial, 12, true};
+constexpr FontStyle taskFont{Face::Arial, 24};
 
 // Out of sight beyond the right edge, yet still enabled and in the focus order.
 constexpr QPoint startButtonAway = Twips{17000, 0, 0, 0}.pixels().topLeft();
@@ -54,7 +54,7 @@ void Form1::createLabels()
 {
     static constexpr struct {
         QLabel *Form1::*label;
-        LabelSpec spec;
+        LabelRow look;
     } rows[] = {
         {&Form1::Label6, {"Label6", u"Задано вопросов:", {1200, 1080, 1935, 255}, captionFont, navy, Qt::AlignLeft | Qt::AlignVCenter}},
         {&Form1::Label7, {"Label7", u"", {3120, 1080, 615, 375}, counterFont, navy, Qt::AlignCenter, false, u"Номер вопроса"}},
@@ -66,7 +66,7 @@ void Form1::createLabels()
         {&Form1::Label1, {"Label1", u"", {1080, 3120, 4575, 735}, taskFont, blue, Qt::AlignRight | Qt::AlignVCenter, false, u"Задание"}},
     };
     for (const auto &row : rows)
-        this->*row.label = makeLabel(this, row.spec);
+        this->*row.label = makeLabel(this, row.look);
     refresh();
 }
 
@@ -89,7 +89,7 @@ void Form1::createButtons()
 {
     static constexpr struct {
         QPushButton *Form1::*button;
-        ButtonSpec spec;
+        ButtonRow look;
         void (Form1::*onClick)();
     } rows[] = {
         {&Form1::Command2, {"Command2", u"Начало", {4680, 1200, 1695, 495}}, &Form1::Command2_Click},
@@ -99,7 +99,7 @@ void Form1::createButtons()
         {&Form1::Command7, {"Command7", u"Выход", {6120, 5760, 1935, 495}}, &Form1::Command7_Click},
     };
     for (const auto &row : rows) {
-        QPushButton *button = makeButton(this, row.spec);
+        QPushButton *button = makeButton(this, row.look);
         this->*row.button = button;
         connect(button, &QPushButton::clicked, this, row.onClick);
     }

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "main_window.h"
 #include "notice_catcher.h"
 #include "problem_bank.h"
@@ -86,8 +87,8 @@ private slots:
 
 private:
     void launch();
-    QPushButton *button(const char *name) const { return form->findChild<QPushButton *>(QLatin1String(name)); }
-    QLineEdit *answerBox() const { return form->findChild<QLineEdit *>(QStringLiteral("Text1")); }
+    QPushButton *button(const char *name) const { return findControl<QPushButton>(form, name); }
+    QLineEdit *answerBox() const { return findControl<QLineEdit>(form, "Text1"); }
     // Clicks the button; returns the text of the notice it raised, if any.
     QString click(const char *name)
     {

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "main_window.h"
 #include "notice_catcher.h"
 #include "problem_bank.h"
@@ -219,13 +220,7 @@ private:
     };
 
     template <class T>
-    T *control(const char *name) const
-    {
-        T *widget = form->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
+    T *control(const char *name) const { return findControl<T>(form, name); }
     QLabel *label(const char *name) const { return control<QLabel>(name); }
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }
     QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
