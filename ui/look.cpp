@@ -1,32 +1,48 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+
+#include <array>
 
 namespace Look {
 
 namespace {
 
-const char *familyOf(Face face)
-{
-    switch (face) {
-    case Face::Arial: return "Arial";
-    case Face::TimesNewRoman: return "Times New Roman";
-    case Face::MsSansSerif: return "MS Sans Serif";
-    }
-    return "Arial";
-}
+// Each face the drill was drawn with, then its metric-compatible stand-ins.
+// fontconfig maps Arial and Times New Roman to these by itself, but "MS Sans
+// Serif" only to a wider face that clips the texts, so the choice is ours.
+constexpr const char *faceNames[][3] = {
+    {"Arial", "Liberation Sans", "Arimo"},
+    {"Times New Roman", "Liberation Serif", "Tinos"},
+    {"MS Sans Serif", "Liberation Sans", "Arimo"},
+};
 
-void installSubstitutes()
+// The first installed name of the face, looked up once. Qt answers a request
+// for a family that is not installed only after fontconfig has sorted every
+// font on the machine for its fallbacks, again for each such family.
+QString familyOf(Face face)
 {
-    // fontconfig maps the first two by itself, but "MS Sans Serif" only to a
-    // wider face that clips the texts; naming all three keeps the choice ours.
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+    static const auto chosen = [] {
+        const QStringList installed = QFontDatabase::families();
+        std::array<QString, std::size(faceNames)> families;
+        for (std::size_t i = 0; i < families.size(); ++i) {
+            families[i] = QString::fromLatin1(faceNames[i][0]);
+            for (const char *name : faceNames[i]) {
+                if (installed.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+                    families[i] = QString::fromLatin1(name);
+                    break;
+                }
+            }
+        }
+        return families;
+    }();
+    return chosen[static_cast<std::size_t>(face)];
 }
 
 void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour)
@@ -36,14 +52,20 @@ void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour)
     widget->setPalette(palette);
 }
 
+// Read as PNG outright: left to guess the format, the reader first offers
+// the file to every image plugin, loading the gif and ico ones for nothing.
+QIcon drillIcon()
+{
+    QImageReader reader(QStringLiteral(":/icon-48.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 } // namespace
 
 QFont font(const FontStyle &style)
 {
-    static const bool substitutesInstalled = (installSubstitutes(), true);
-    Q_UNUSED(substitutesInstalled);
-
-    QFont font(QString::fromLatin1(familyOf(style.face)));
+    QFont font(familyOf(style.face));
     font.setPointSizeF(style.pointSize);
     font.setBold(style.bold);
     return font;
@@ -57,7 +79,7 @@ QString text(std::u16string_view text)
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &windowFont)
 {
     window->setWindowTitle(text(caption));
-    window->setWindowIcon(QIcon(QStringLiteral(":/icon-48.png")));
+    window->setWindowIcon(drillIcon());
     window->setFixedSize(clientSize);
     window->setFont(font(windowFont));
     setColour(window, QPalette::Window, backColour);
