@@ -5,6 +5,9 @@
 #
 #   check_start.sh STAGING_DIR CLOSE_WINDOW
 set -euo pipefail
+# xdotool matches window names as text of the locale, and the title is
+# Cyrillic: under the C locale no window would ever match.
+export LC_ALL=C.UTF-8
 if [ -z "${TILMORA_IN_XVFB:-}" ]; then
     TILMORA_IN_XVFB=1 exec xvfb-run -a bash "$0" "$@"
 fi
