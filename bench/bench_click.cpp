@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "problem_bank.h"
 #include "scripted_random.h"
+#include "text.h"
 #include "typing.h"
 
 #include <QLabel>
@@ -29,11 +30,6 @@ namespace {
 
 constexpr int clicksPerRun = 19;
 const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
-
-QString qtext(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
 
 QString labelText(Form1 *form, const char *name)
 {
@@ -81,7 +77,7 @@ void BenchClick::acceptAnswer()
         // As a student leaves it: the answer typed, the box still in focus.
         auto *answer = findControl<QLineEdit>(windows.back().get(), "Text1");
         answer->setFocus();
-        typeText(answer, qtext(ProblemBank::lookup(problem)->answerCyrillic));
+        typeText(answer, toQString(ProblemBank::lookup(problem)->answerCyrillic));
         acceptButtons.push_back(findControl<QPushButton>(windows.back().get(), "Command3"));
     }
     QVERIFY(QTest::qWaitForWindowExposed(windows.back().get()));
@@ -117,7 +113,7 @@ void BenchClick::nextProblem()
     QVERIFY(clicked > 0);
     QCOMPARE(labelText(form.get(), "Label7"), QString::number(clicked + 1));
     QCOMPARE(labelText(form.get(), "Label5"), QString::number(clicked));
-    QCOMPARE(labelText(form.get(), "Label1"), qtext(ProblemBank::lookup(form->quiz().orderAt(clicked + 1))->expression));
+    QCOMPARE(labelText(form.get(), "Label1"), toQString(ProblemBank::lookup(form->quiz().orderAt(clicked + 1))->expression));
 }
 
 int main(int argc, char *argv[])

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 
 #include <array>
@@ -45,13 +44,6 @@ QString familyOf(Face face)
     return chosen[static_cast<std::size_t>(face)];
 }
 
-void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 // Read as PNG outright: left to guess the format, the reader first offers
 // the file to every image plugin, loading the gif and ico ones for nothing.
 QIcon drillIcon()
@@ -71,6 +63,14 @@ QFont font(const FontStyle &style)
     return font;
 }
 
+void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours)
+{
+    QPalette palette = widget->palette();
+    for (const auto &[role, colour] : colours)
+        palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
 QString text(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
@@ -82,7 +82,7 @@ void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize,
     window->setWindowIcon(drillIcon());
     window->setFixedSize(clientSize);
     window->setFont(font(windowFont));
-    setColour(window, QPalette::Window, backColour);
+    setColours(window, {{QPalette::Window, backColour}});
 }
 
 QLabel *makeLabel(QWidget *parent, const LabelRow &row)
@@ -95,11 +95,9 @@ QLabel *makeLabel(QWidget *parent, const LabelRow &row)
     label->setWordWrap(row.wordWrap);
     label->setAccessibleDescription(text(row.description));
     label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, labelBackColour);
-    palette.setColor(QPalette::WindowText, row.textColour ? QColor(*row.textColour)
-                                                           : QApplication::palette().color(QPalette::ButtonText));
-    label->setPalette(palette);
+    const QColor textColour = row.textColour ? QColor(*row.textColour)
+                                             : QApplication::palette().color(QPalette::ButtonText);
+    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, textColour}});
     return label;
 }
 
@@ -110,7 +108,7 @@ QPushButton *makeButton(QWidget *parent, const ButtonRow &row)
     button->setGeometry(row.geometry.pixels());
     button->setFont(font({Face::Arial, 12, true}));
     button->setAutoDefault(false);
-    setColour(button, QPalette::Button, buttonColour);
+    setColours(button, {{QPalette::Button, buttonColour}});
     return button;
 }
 

@@ -6,10 +6,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -38,13 +41,8 @@ struct FontStyle {
     bool bold = false;
 };
 
-constexpr QRgb rgb(int r, int g, int b)
-{
-    return 0xffu << 24 | QRgb(r) << 16 | QRgb(g) << 8 | QRgb(b);
-}
-
-constexpr QRgb labelBackColour = rgb(192, 255, 255);
-constexpr QRgb buttonColour = rgb(128, 255, 255);
+constexpr QRgb labelBackColour = qRgb(192, 255, 255);
+constexpr QRgb buttonColour = qRgb(128, 255, 255);
 
 struct LabelRow {
     const char *name;
@@ -65,6 +63,7 @@ struct ButtonRow {
 };
 
 QFont font(const FontStyle &style);
+void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours);
 QString text(std::u16string_view text);
 
 // A window of fixed client size, back colour, font and the drill's icon.

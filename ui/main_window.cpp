@@ -16,9 +16,9 @@ using namespace Look;
 
 namespace {
 
-constexpr QRgb navy = rgb(0, 0, 128);
-constexpr QRgb blue = rgb(0, 0, 192);
-constexpr QRgb red = rgb(255, 0, 0);
+constexpr QRgb navy = qRgb(0, 0, 128);
+constexpr QRgb blue = qRgb(0, 0, 192);
+constexpr QRgb red = qRgb(255, 0, 0);
 
 constexpr FontStyle windowFont{Face::MsSansSerif, 12, true};
 constexpr FontStyle captionFont{Face::Arial, 9.75, true};
@@ -35,11 +35,12 @@ Form1::Form1(std::unique_ptr<RandomSource> random)
     , background_(QStringLiteral(":/background.jpg"))
 {
     setObjectName(QStringLiteral("Form1"));
-    setUpWindow(this, u"Тилмора", {706, 487}, rgb(128, 255, 255), windowFont);
+    setUpWindow(this, u"Тилмора", {706, 487}, qRgb(128, 255, 255), windowFont);
     createLabels();
     createAnswerBox();
     createButtons();
     setUpFocusOrder();
+    refresh();
     Command1->setFocus();
 }
 
@@ -67,7 +68,6 @@ void Form1::createLabels()
     };
     for (const auto &row : rows)
         this->*row.label = makeLabel(this, row.look);
-    refresh();
 }
 
 void Form1::createAnswerBox()
@@ -79,10 +79,7 @@ void Form1::createAnswerBox()
     Text1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Text1->setMaxLength(std::numeric_limits<int>::max());
     Text1->setAccessibleName(QStringLiteral("Ответ"));
-    QPalette palette = Text1->palette();
-    palette.setColor(QPalette::Text, blue);
-    palette.setColor(QPalette::Base, labelBackColour);
-    Text1->setPalette(palette);
+    setColours(Text1, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour}});
 }
 
 void Form1::createButtons()

@@ -1,18 +1,10 @@
 #include "problem_bank.h"
+#include "text.h"
 
 #include <QTest>
 
 // The expected texts spell the variable as \u0445 (Cyrillic) and x (Latin),
 // so a look-alike letter typed into the bank cannot pass unnoticed.
-namespace {
-
-QString text(std::u16string_view view)
-{
-    return QString(reinterpret_cast<const QChar *>(view.data()), qsizetype(view.size()));
-}
-
-} // namespace
-
 class TestProblemBank : public QObject
 {
     Q_OBJECT
@@ -73,9 +65,9 @@ void TestProblemBank::lookupReturnsStoredRow()
     const Problem *problem = ProblemBank::lookup(number);
     QVERIFY(problem);
     QCOMPARE(int(problem->problemNumber), number);
-    QCOMPARE(text(problem->expression), expression);
-    QCOMPARE(text(problem->answerCyrillic), cyrillic);
-    QCOMPARE(text(problem->answerLatin), latin);
+    QCOMPARE(toQString(problem->expression), expression);
+    QCOMPARE(toQString(problem->answerCyrillic), cyrillic);
+    QCOMPARE(toQString(problem->answerLatin), latin);
 }
 
 void TestProblemBank::answersDifferOnlyInTheLetter()
@@ -84,12 +76,12 @@ void TestProblemBank::answersDifferOnlyInTheLetter()
     for (int number = 1; number <= 20; ++number) {
         const Problem *problem = ProblemBank::lookup(number);
         QVERIFY(problem);
-        const QString expression = text(problem->expression);
-        const QString cyrillic = text(problem->answerCyrillic);
+        const QString expression = toQString(problem->expression);
+        const QString cyrillic = toQString(problem->answerCyrillic);
         QVERIFY2(expression.endsWith(u" ="), qPrintable(expression));
         QVERIFY2(!expression.contains(u'x'), qPrintable(expression));
         QVERIFY2(!cyrillic.contains(u'x') && !cyrillic.contains(u' '), qPrintable(cyrillic));
-        QCOMPARE(text(problem->answerLatin), QString(cyrillic).replace(u'\u0445', u'x'));
+        QCOMPARE(toQString(problem->answerLatin), QString(cyrillic).replace(u'\u0445', u'x'));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "problem_bank.h"
 #include "quiz.h"
 #include "scripted_random.h"
+#include "text.h"
 
 #include <QTest>
 
@@ -12,11 +13,6 @@ namespace {
 const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
 const QString correct = QStringLiteral("Верно");
 const QString wrong = QStringLiteral("Ошибка");
-
-QString qs(const std::u16string &text)
-{
-    return QString::fromStdU16String(text);
-}
 
 std::u16string answer(const QString &text)
 {
@@ -150,10 +146,10 @@ void TestQuiz::startShowsTheFirstProblem()
 {
     const auto quiz = startedQuiz({17});
     QCOMPARE(quiz->questionNumber(), 1);
-    QCOMPARE(qs(quiz->display().expressionText), QStringLiteral("-6х-(-9+х) ="));
-    QCOMPARE(qs(quiz->display().questionText), QStringLiteral("1"));
-    QCOMPARE(qs(quiz->display().mistakesText), QString());
-    QCOMPARE(qs(quiz->display().verdictText), hint);
+    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("-6х-(-9+х) ="));
+    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("1"));
+    QCOMPARE(toQString(quiz->display().mistakesText), QString());
+    QCOMPARE(toQString(quiz->display().verdictText), hint);
     QCOMPARE(quiz->attempts(), 0);
     QVERIFY(!quiz->answerAccepted());
 }
@@ -213,8 +209,8 @@ void TestQuiz::firstAnswerIsJudged_data()
     QTest::addColumn<bool>("isCorrect");
 
     for (int n = 1; n <= 20; ++n) {
-        QTest::addRow("problem %d, Cyrillic letter", n) << n << qs(cyrillicAnswer(n)) << true;
-        QTest::addRow("problem %d, Latin letter", n) << n << qs(latinAnswer(n)) << true;
+        QTest::addRow("problem %d, Cyrillic letter", n) << n << toQString(cyrillicAnswer(n)) << true;
+        QTest::addRow("problem %d, Latin letter", n) << n << toQString(latinAnswer(n)) << true;
     }
 
     const QString right = QStringLiteral("х+1-4х");
@@ -233,7 +229,7 @@ void TestQuiz::firstAnswerIsJudged_data()
     QTest::newRow("lone low surrogate") << 11 << QChar(u'\xDC00') + right << false;
     QTest::newRow("right-to-left mark") << 11 << QChar(u'\x200F') + right << false;
     QTest::newRow("megabyte") << 11 << right.repeated(1 << 18) << false;
-    QTest::newRow("answer of another problem") << 11 << qs(cyrillicAnswer(16)) << false;
+    QTest::newRow("answer of another problem") << 11 << toQString(cyrillicAnswer(16)) << false;
     QTest::newRow("plus sign kept at the start") << 20 << QStringLiteral("+6-3х") << false;
 }
 
@@ -247,7 +243,7 @@ void TestQuiz::firstAnswerIsJudged()
     const QuizDisplay before = quiz->display();
     quiz->acceptAnswer(answer(answerText));
 
-    QCOMPARE(qs(quiz->display().verdictText), isCorrect ? correct : wrong);
+    QCOMPARE(toQString(quiz->display().verdictText), isCorrect ? correct : wrong);
     QCOMPARE(quiz->mistakes(), isCorrect ? 0 : 1);
     QCOMPARE(quiz->attempts(), 1);
     QVERIFY(quiz->answerAccepted());
@@ -285,7 +281,7 @@ void TestQuiz::onlyTheFirstAcceptanceIsJudged()
     const auto quiz = startedQuiz({12});
     for (const QString &text : answers)
         quiz->acceptAnswer(answer(text));
-    QCOMPARE(qs(quiz->display().verdictText), verdict);
+    QCOMPARE(toQString(quiz->display().verdictText), verdict);
     QCOMPARE(quiz->mistakes(), mistakes);
     QCOMPARE(quiz->attempts(), int(answers.size()));
 }
@@ -296,7 +292,7 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     quiz.acceptAnswer(u"5-2х-4");
     QCOMPARE(quiz.attempts(), 1);
     QVERIFY(quiz.answerAccepted());
-    QCOMPARE(qs(quiz.display().verdictText), hint);
+    QCOMPARE(toQString(quiz.display().verdictText), hint);
 
     QVERIFY(quiz.start());
     QCOMPARE(quiz.attempts(), 1);
@@ -306,11 +302,11 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     // The first acceptance on the first problem is already the second one.
     quiz.acceptAnswer(u"wrong");
     QCOMPARE(quiz.attempts(), 2);
-    QCOMPARE(qs(quiz.display().verdictText), hint);
+    QCOMPARE(toQString(quiz.display().verdictText), hint);
     QCOMPARE(quiz.mistakes(), 0);
     QCOMPARE(quiz.nextProblem(u"wrong"), NextOutcome::Advanced);
     QCOMPARE(quiz.mistakes(), 0);
-    QCOMPARE(qs(quiz.display().mistakesText), QString());
+    QCOMPARE(toQString(quiz.display().mistakesText), QString());
 }
 
 void TestQuiz::nextBeforeStartIsIgnored()
@@ -365,10 +361,10 @@ void TestQuiz::advanceCountsUnansweredProblems()
     QCOMPARE(outcome, NextOutcome::Advanced);
     QVERIFY(outcome.clearAnswer());
     QCOMPARE(quiz->mistakes(), mistakes);
-    QCOMPARE(qs(quiz->display().mistakesText), mistakesText);
-    QCOMPARE(qs(quiz->display().verdictText), hint);
-    QCOMPARE(qs(quiz->display().expressionText), QStringLiteral("(-8х+21) ="));
-    QCOMPARE(qs(quiz->display().questionText), QStringLiteral("2"));
+    QCOMPARE(toQString(quiz->display().mistakesText), mistakesText);
+    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("(-8х+21) ="));
+    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("2"));
     QCOMPARE(quiz->attempts(), 0);
     QVERIFY(!quiz->answerAccepted());
 }
@@ -406,7 +402,7 @@ void TestQuiz::wholeDrill()
         QCOMPARE(quiz->questionNumber(), position);
         QCOMPARE(quiz->orderAt(position), problem);
         QCOMPARE(quiz->display().expressionText, std::u16string(ProblemBank::lookup(problem)->expression));
-        QCOMPARE(qs(quiz->display().questionText), QString::number(position));
+        QCOMPARE(toQString(quiz->display().questionText), QString::number(position));
 
         std::u16string box;
         switch (position % 4) {
@@ -420,15 +416,15 @@ void TestQuiz::wholeDrill()
         QCOMPARE(outcome, position < 20 ? NextOutcome::Advanced : NextOutcome::DrillOver);
         QVERIFY(outcome.clearAnswer());
         QCOMPARE(quiz->mistakes(), expectedMistakes);
-        QCOMPARE(qs(quiz->display().mistakesText),
+        QCOMPARE(toQString(quiz->display().mistakesText),
                  expectedMistakes ? QString::number(expectedMistakes) : QString());
     }
 
     // The last problem stays on view after the end.
     QCOMPARE(quiz->questionNumber(), 21);
-    QCOMPARE(qs(quiz->display().expressionText), QStringLiteral("5-(2х+4) ="));
-    QCOMPARE(qs(quiz->display().questionText), QStringLiteral("20"));
-    QCOMPARE(qs(quiz->display().verdictText), hint);
+    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("5-(2х+4) ="));
+    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("20"));
+    QCOMPARE(toQString(quiz->display().verdictText), hint);
 
     // After the end: typed text still asks for confirmation; otherwise the
     // drill reports its end again, counting nothing more.
@@ -437,11 +433,11 @@ void TestQuiz::wholeDrill()
     QCOMPARE(quiz->questionNumber(), 22);
     quiz->acceptAnswer(u"typed");
     QCOMPARE(quiz->attempts(), 1);
-    QCOMPARE(qs(quiz->display().verdictText), hint);
+    QCOMPARE(toQString(quiz->display().verdictText), hint);
     QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::DrillOver);
     QCOMPARE(quiz->questionNumber(), 23);
     QCOMPARE(quiz->mistakes(), expectedMistakes);
-    QCOMPARE(qs(quiz->display().questionText), QStringLiteral("20"));
+    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("20"));
 }
 
 QTEST_APPLESS_MAIN(TestQuiz)

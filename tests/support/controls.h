@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rules_window.h"
+
+#include <QApplication>
 #include <QWidget>
 
 // The control of that object name inside window. A missing control is a
@@ -11,4 +14,18 @@ T *findControl(const QWidget *window, const char *name)
     if (!widget)
         qFatal("no control %s", name);
     return widget;
+}
+
+// The one rules window, or nullptr; a second one stops the run.
+inline QWidget *rulesWindow()
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Form2 *>(widget)) {
+            if (found)
+                qFatal("more than one rules window");
+            found = widget;
+        }
+    }
+    return found;
 }

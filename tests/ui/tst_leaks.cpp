@@ -4,6 +4,7 @@
 #include "problem_bank.h"
 #include "rules_window.h"
 #include "scripted_random.h"
+#include "text.h"
 #include "typing.h"
 
 #include <QLineEdit>
@@ -51,23 +52,9 @@ LiveCount liveCount()
     return {QApplication::allWidgets().size(), reachable.size()};
 }
 
-QWidget *rulesWindow()
-{
-    QWidget *found = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<Form2 *>(widget)) {
-            if (found)
-                qFatal("more than one rules window");
-            found = widget;
-        }
-    }
-    return found;
-}
-
 QString answerOf(int problem)
 {
-    const auto text = ProblemBank::lookup(problem)->answerCyrillic;
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "notice_catcher.h"
 #include "problem_bank.h"
 #include "scripted_random.h"
+#include "text.h"
 #include "typing.h"
 
 #include <QAccessible>
@@ -18,33 +19,17 @@ const QString hint = QStringLiteral("Исправления - до нажати�
 
 QString expressionOf(int problem)
 {
-    const auto text = ProblemBank::lookup(problem)->expression;
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return toQString(ProblemBank::lookup(problem)->expression);
 }
 
 QString cyrillicAnswerOf(int problem)
 {
-    const auto text = ProblemBank::lookup(problem)->answerCyrillic;
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
 }
 
 QString latinAnswerOf(int problem)
 {
-    const auto text = ProblemBank::lookup(problem)->answerLatin;
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-QWidget *rulesWindow()
-{
-    QWidget *found = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("Form2")) {
-            if (found)
-                qFatal("more than one rules window");
-            found = widget;
-        }
-    }
-    return found;
+    return toQString(ProblemBank::lookup(problem)->answerLatin);
 }
 
 } // namespace

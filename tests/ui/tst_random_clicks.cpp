@@ -4,6 +4,7 @@
 #include "problem_bank.h"
 #include "rules_window.h"
 #include "scripted_random.h"
+#include "text.h"
 #include "typing.h"
 
 #include <QClipboard>
@@ -52,16 +53,6 @@ QString noticeText(ExpectedNotice notice)
     return {};
 }
 
-QString qs(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-QString qs(const std::u16string &text)
-{
-    return QString::fromStdU16String(text);
-}
-
 // What the drill should be showing and counting, kept from the actions alone.
 struct DrillModel {
     std::vector<int> order; // the problems in the order the draws give them
@@ -83,7 +74,7 @@ struct DrillModel {
 
     void show(int position)
     {
-        expression = qs(ProblemBank::lookup(order[std::size_t(position - 1)])->expression);
+        expression = toQString(ProblemBank::lookup(order[std::size_t(position - 1)])->expression);
         question = QString::number(position);
     }
 
@@ -103,7 +94,7 @@ struct DrillModel {
         if (++attempts != 1 || !problemCurrent())
             return;
         const Problem *problem = ProblemBank::lookup(order[std::size_t(questionNumber - 1)]);
-        if (box == qs(problem->answerCyrillic) || box == qs(problem->answerLatin)) {
+        if (box == toQString(problem->answerCyrillic) || box == toQString(problem->answerLatin)) {
             verdict = correct;
         } else {
             verdict = wrong;
@@ -428,14 +419,14 @@ void TestRandomClicks::act()
         break;
     case TypeNearMiss: {
         const Problem *problem = ProblemBank::lookup(drill.problemToAnswer());
-        QString answer = qs(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+        QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
         switch (pick(6)) {
         case 0: answer.append(u' '); break;
         case 1: answer.prepend(u' '); break;
         case 2: answer.prepend(QChar(u'\u200F')); break;
         case 3: answer.chop(1); break;
         case 4: answer.replace(QChar(u'х'), QChar(u'Х')).replace(QChar(u'x'), QChar(u'X')); break;
-        case 5: answer = qs(problem->expression); break;
+        case 5: answer = toQString(problem->expression); break;
         }
         answerBox()->clear();
         box.clear();
@@ -490,9 +481,7 @@ void TestRandomClicks::act()
             note(QStringLiteral("close rules: none open"));
             break;
         }
-        QWidget *rules = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            rules = qobject_cast<Form2 *>(widget) ? widget : rules;
+        QWidget *rules = rulesWindow();
         QVERIFY(rules);
         note(QStringLiteral("close rules through the frame"));
         // What the frame's close button does.
@@ -505,10 +494,8 @@ void TestRandomClicks::act()
         static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
         const Qt::Key pressed = keys[pick(int(std::size(keys)))];
         QWidget *target = form->focusWidget() ? form->focusWidget() : form;
-        if (rulesOpen && pick(4) == 0) {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                target = qobject_cast<Form2 *>(widget) ? widget : target;
-        }
+        if (rulesOpen && pick(4) == 0 && rulesWindow())
+            target = rulesWindow();
         note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
         const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
         QVERIFY2(!seen.shown, qPrintable(seen.text));
@@ -617,7 +604,7 @@ void TestRandomClicks::exitAndRelaunch()
 void TestRandomClicks::typeAnswer(bool replace)
 {
     const Problem *problem = ProblemBank::lookup(drill.problemToAnswer());
-    const QString answer = qs(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    const QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
     if (replace) {
         answerBox()->clear();
         box.clear();
@@ -692,8 +679,8 @@ void TestRandomClicks::checkState()
     const QuizDisplay &display = form->quiz().display();
     const QStringList shown{label("Label1")->text(), label("Label7")->text(), label("Label5")->text(),
                             label("Label8")->text()};
-    QCOMPARE(shown, (QStringList{qs(display.expressionText), qs(display.questionText), qs(display.mistakesText),
-                                 qs(display.verdictText)}));
+    QCOMPARE(shown, (QStringList{toQString(display.expressionText), toQString(display.questionText), toQString(display.mistakesText),
+                                 toQString(display.verdictText)}));
     QCOMPARE(shown, (QStringList{drill.expression, drill.question, drill.mistakesText, drill.verdict}));
 
     const Quiz &quiz = form->quiz();
