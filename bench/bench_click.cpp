@@ -1,5 +1,5 @@
 // What one press of a main-window button costs, from the press to the changed
-// labels painted, on the real Form1 found by its control names. Each timed
+// labels painted, on the real main window found by its control names. Each timed
 // step is the mouse click and then the event loop until the window has
 // repainted. A benchmark, not a test: run it by hand (bench/README.md); CTest
 // does not know it.
@@ -11,12 +11,12 @@
 // measurement is a fixed nineteen clicks on fresh windows, repeated for the
 // median.
 
-#include "controls.h"
-#include "main_window.h"
-#include "problem_bank.h"
-#include "scripted_random.h"
-#include "text.h"
-#include "typing.h"
+#include "core/problem_bank.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/text.h"
+#include "tests/support/window_driver.h"
+#include "ui/main_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,19 +29,19 @@
 namespace {
 
 constexpr int clicksPerRun = 19;
-const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
+const QString hint = toQString(Expected::hint);
 
-QString labelText(Form1 *form, const char *name)
+QString labelText(MainWindow *form, const char *name)
 {
-    return findControl<QLabel>(form, name)->text();
+    return WindowDriver(form).label(name)->text();
 }
 
 // A shown window whose drill has started on problem first.
-std::unique_ptr<Form1> startedWindow(int first)
+std::unique_ptr<MainWindow> startedWindow(int first)
 {
-    auto form = std::make_unique<Form1>(std::make_unique<ScriptedRandom>(drawsFor({first})));
+    auto form = std::make_unique<MainWindow>(std::make_unique<ScriptedRandom>(drawsFor({first})));
     form->show();
-    QTest::mouseClick(findControl<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
+    WindowDriver(form.get()).click("Command2");
     return form;
 }
 
@@ -69,16 +69,17 @@ private slots:
 // "Верно".
 void BenchClick::acceptAnswer()
 {
-    std::vector<std::unique_ptr<Form1>> windows;
+    std::vector<std::unique_ptr<MainWindow>> windows;
     std::vector<QPushButton *> acceptButtons;
     for (int i = 0; i < clicksPerRun; ++i) {
         const int problem = i % int(ProblemBank::size()) + 1;
         windows.push_back(startedWindow(problem));
         // As a student leaves it: the answer typed, the box still in focus.
-        auto *answer = findControl<QLineEdit>(windows.back().get(), "Text1");
+        const WindowDriver driver(windows.back().get());
+        QLineEdit *answer = driver.answerBox();
         answer->setFocus();
         typeText(answer, toQString(ProblemBank::lookup(problem)->answerCyrillic));
-        acceptButtons.push_back(findControl<QPushButton>(windows.back().get(), "Command3"));
+        acceptButtons.push_back(driver.button("Command3"));
     }
     QVERIFY(QTest::qWaitForWindowExposed(windows.back().get()));
     QCoreApplication::processEvents();
@@ -91,16 +92,16 @@ void BenchClick::acceptAnswer()
 
     QVERIFY(clicked > 0);
     for (std::size_t i = 0; i < windows.size(); ++i)
-        QCOMPARE(labelText(windows[i].get(), "Label8"), i < clicked ? QStringLiteral("Верно") : hint);
+        QCOMPARE(labelText(windows[i].get(), "Label8"), i < clicked ? toQString(Expected::correct) : hint);
 }
 
 // "Ещё пример" on an empty answer box: every click moves on to the next
 // problem and counts one more mistake, so three labels change each time.
 void BenchClick::nextProblem()
 {
-    const std::unique_ptr<Form1> form = startedWindow(1);
+    const std::unique_ptr<MainWindow> form = startedWindow(1);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QPushButton *next = findControl<QPushButton>(form.get(), "Command5");
+    QPushButton *next = WindowDriver(form.get()).button("Command5");
     QCoreApplication::processEvents();
 
     int clicked = 0;

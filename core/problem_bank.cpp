@@ -1,4 +1,4 @@
-#include "problem_bank.h"
+#include "core/problem_bank.h"
 
 #include <array>
 
@@ -6,7 +6,7 @@ namespace {
 
 // The variable is the Cyrillic "х" (U+0445) everywhere but in answerLatin,
 // which uses the Latin "x". Problems 4 and 9 start with a blank on purpose.
-constexpr std::array<Problem, 20> problems{{
+constexpr std::array<Problem, ProblemBank::size()> problems{{
     {1, u"5-(2х+4) =", u"5-2х-4", u"5-2x-4"},
     {2, u"(-8х+21) =", u"-8х+21", u"-8x+21"},
     {3, u"7+(2х-11) =", u"7+2х-11", u"7+2x-11"},
@@ -29,6 +29,17 @@ constexpr std::array<Problem, 20> problems{{
     {20, u"-(-6+3х) =", u"6-3х", u"6-3x"},
 }};
 
+// A row left out would be filled with an empty problem without a word.
+constexpr bool numberedInOrder()
+{
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (problems[i].problemNumber != i + 1 || problems[i].expression.empty())
+            return false;
+    }
+    return true;
+}
+static_assert(numberedInOrder());
+
 } // namespace
 
 const Problem *ProblemBank::lookup(int problemNumber)
@@ -36,9 +47,4 @@ const Problem *ProblemBank::lookup(int problemNumber)
     if (problemNumber < 1 || problemNumber > static_cast<int>(problems.size()))
         return nullptr;
     return &problems[static_cast<std::size_t>(problemNumber - 1)];
-}
-
-std::size_t ProblemBank::size()
-{
-    return problems.size();
 }

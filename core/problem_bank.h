@@ -15,9 +15,12 @@ struct Problem {
 
 namespace ProblemBank {
 
+constexpr std::size_t size()
+{
+    return 20;
+}
+
 // The problem with that number, or nullptr for any number outside 1..size().
 const Problem *lookup(int problemNumber);
-
-std::size_t size();
 
 } // namespace ProblemBank

@@ -1,6 +1,6 @@
-#include "quiz.h"
+#include "core/quiz.h"
 
-#include "problem_bank.h"
+#include "core/problem_bank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,8 @@ std::u16string decimal(int value)
     const std::string digits = std::to_string(value);
     return {digits.begin(), digits.end()};
 }
+
+static_assert(ProblemBank::size() == Quiz::problemCount);
 
 } // namespace
 
@@ -55,12 +57,9 @@ void Quiz::drawOrder()
 
 void Quiz::loadCurrentProblem()
 {
-    if (const Problem *problem = ProblemBank::lookup(orderAt(questionNumber_))) {
-        currentExpression_ = problem->expression;
-        expectedCyrillic_ = problem->answerCyrillic;
-        expectedLatin_ = problem->answerLatin;
-    }
-    display_.expressionText = currentExpression_;
+    if (const Problem *problem = ProblemBank::lookup(orderAt(questionNumber_)))
+        current_ = problem;
+    display_.expressionText = current_ ? current_->expression : std::u16string_view();
     display_.questionText = decimal(questionNumber_);
 }
 
@@ -69,15 +68,14 @@ bool Quiz::rulesAllowed() const
     return !(problemCurrent() && attempts_ == 0);
 }
 
-void Quiz::acceptAnswer(const std::u16string &answerText)
+void Quiz::acceptAnswer(std::u16string_view answerText)
 {
     if (answerText.empty())
         return;
-    answerAccepted_ = true;
     ++attempts_;
     if (attempts_ > 1 || !problemCurrent())
         return;
-    if (answerText == expectedCyrillic_ || answerText == expectedLatin_) {
+    if (current_ && (answerText == current_->answerCyrillic || answerText == current_->answerLatin)) {
         display_.verdictText = correctVerdict;
     } else {
         ++mistakes_;
@@ -85,13 +83,12 @@ void Quiz::acceptAnswer(const std::u16string &answerText)
     }
 }
 
-NextOutcome Quiz::nextProblem(const std::u16string &answerText)
+NextOutcome Quiz::nextProblem(std::u16string_view answerText)
 {
     if (questionNumber_ == 0)
         return NextOutcome::Ignored;
-    if (!answerAccepted_ && !answerText.empty())
+    if (!answerAccepted() && !answerText.empty())
         return NextOutcome::ConfirmFirst;
-    answerAccepted_ = false;
     if (attempts_ == 0 && questionNumber_ <= problemCount)
         ++mistakes_;
     display_.mistakesText = mistakes_ == 0 ? std::u16string() : decimal(mistakes_);

@@ -6,12 +6,15 @@
 // display() into its labels after each, and turns the NextOutcome of
 // nextProblem() into the emptying of its answer box and its notices.
 
-#include "random_source.h"
+#include "core/random_source.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+struct Problem;
 
 struct QuizDisplay {
     std::u16string expressionText;
@@ -50,13 +53,15 @@ public:
     const QuizDisplay &display() const { return display_; }
 
     // answerText is the whole content of the answer box, exactly as typed.
-    void acceptAnswer(const std::u16string &answerText);
-    NextOutcome nextProblem(const std::u16string &answerText);
+    void acceptAnswer(std::u16string_view answerText);
+    NextOutcome nextProblem(std::u16string_view answerText);
 
     int questionNumber() const { return questionNumber_; }
     int attempts() const { return attempts_; }
     int mistakes() const { return mistakes_; }
-    bool answerAccepted() const { return answerAccepted_; }
+    // Every non-empty acceptance is an attempt, and the advance clears both,
+    // so an accepted answer and attempts above 0 are one and the same.
+    bool answerAccepted() const { return attempts_ > 0; }
 
     // The problem asked at position p (1..20); 0 before the start.
     int orderAt(int position) const { return order_[static_cast<std::size_t>(position - 1)]; }
@@ -72,9 +77,6 @@ private:
     Order order_{};
     int attempts_ = 0;
     int mistakes_ = 0;
-    bool answerAccepted_ = false;
-    std::u16string currentExpression_;
-    std::u16string expectedCyrillic_;
-    std::u16string expectedLatin_;
+    const Problem *current_ = nullptr; // the problem on view, a row of the bank
     QuizDisplay display_;
 };

@@ -1,7 +1,6 @@
-#include "random_source.h"
+#include "core/random_source.h"
 
 #include <chrono>
-#include <cstdint>
 
 void ClockRandomSource::seedFromClock()
 {
@@ -16,8 +15,5 @@ void ClockRandomSource::seedFromClock()
 
 float ClockRandomSource::next()
 {
-    // 24 random bits fill a float's mantissa exactly, so the largest value
-    // is 1 - 2^-24. uniform_real_distribution<float> and narrowing a double
-    // can both round up to 1.0f.
-    return static_cast<float>(engine_() >> 8) * 0x1p-24f;
+    return unitFloat(static_cast<std::uint32_t>(engine_()));
 }

@@ -1,6 +1,6 @@
 // Plays random sequences of start / accept / next against a Quiz and, after
-// every step, compares the whole visible state with a model of the drill
-// written here from its rules. Any difference aborts with a message.
+// every step, compares the whole visible state with the model of the drill's
+// rules that the window tests use too. Any difference aborts with a message.
 //
 // The input is read front to back, one byte at a time:
 //   mode byte   : %8 == 0 clock source (recorded), == 1 Quiz() as shipped,
@@ -10,9 +10,10 @@
 // Texts and draws are encoded as readText() and InputRandom::next() read
 // them; make_corpus.py writes seeds in the same encoding.
 
-#include "problem_bank.h"
-#include "quiz.h"
-#include "random_source.h"
+#include "core/problem_bank.h"
+#include "core/quiz.h"
+#include "core/random_source.h"
+#include "tests/support/drill_model.h"
 
 #include <algorithm>
 #include <array>
@@ -26,10 +27,7 @@
 
 namespace {
 
-constexpr int problemCount = 20;
-constexpr std::u16string_view hint = u"Исправления - до нажатия ПРИНЯТЬ ОТВЕТ";
-constexpr std::u16string_view correct = u"Верно";
-constexpr std::u16string_view wrong = u"Ошибка";
+constexpr int problemCount = DrillModel::problems;
 constexpr char16_t cyrillicX = u'\u0445';
 
 // Look-alikes, signs, blanks and the code units a text box can still hand
@@ -145,28 +143,6 @@ private:
     int &seeds_;
 };
 
-// floor(r * 20) + 1 in integers: r is m * 2^e exactly, with m below 2^24.
-int problemFor(float r)
-{
-    int exponent = 0;
-    const float fraction = std::frexp(r, &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-    const int shift = 24 - exponent;
-    if (shift >= 64)
-        return 1;
-    return int((mantissa * problemCount) >> shift) + 1;
-}
-
-std::u16string decimal(int value)
-{
-    std::u16string text;
-    do {
-        text.insert(text.begin(), char16_t(u'0' + value % 10));
-        value /= 10;
-    } while (value > 0);
-    return text;
-}
-
 std::u16string latinForm(std::u16string_view cyrillic)
 {
     std::u16string latin(cyrillic);
@@ -174,67 +150,15 @@ std::u16string latinForm(std::u16string_view cyrillic)
     return latin;
 }
 
-struct Model {
-    int questionNumber = 0;
-    int attempts = 0;
-    int mistakes = 0;
-    bool answerAccepted = false;
-    std::array<int, problemCount> order{};
-    QuizDisplay display{u"", u"", u"", std::u16string(hint)};
-
-    bool current() const { return questionNumber >= 1 && questionNumber <= problemCount; }
-    const Problem &problem() const { return *ProblemBank::lookup(order[std::size_t(questionNumber - 1)]); }
-
-    void load()
-    {
-        display.expressionText = problem().expression;
-        display.questionText = decimal(questionNumber);
-    }
-
-    void accept(const std::u16string &text)
-    {
-        if (text.empty())
-            return;
-        answerAccepted = true;
-        if (++attempts > 1 || !current())
-            return;
-        const std::u16string_view cyrillic = problem().answerCyrillic;
-        if (text == cyrillic || text == latinForm(cyrillic)) {
-            display.verdictText = correct;
-        } else {
-            ++mistakes;
-            display.verdictText = wrong;
-        }
-    }
-
-    NextOutcome next(const std::u16string &text)
-    {
-        if (questionNumber == 0)
-            return NextOutcome::Ignored;
-        if (!answerAccepted && !text.empty())
-            return NextOutcome::ConfirmFirst;
-        answerAccepted = false;
-        if (attempts == 0 && questionNumber <= problemCount)
-            ++mistakes;
-        display.mistakesText = mistakes == 0 ? u"" : decimal(mistakes);
-        attempts = 0;
-        display.verdictText = hint;
-        if (++questionNumber > problemCount)
-            return NextOutcome::DrillOver;
-        load();
-        return NextOutcome::Advanced;
-    }
-};
-
 // The right answer of the problem on view, or of any problem outside the drill.
-std::u16string rightAnswer(const Model &model, Input &input, bool latin)
+std::u16string rightAnswer(const DrillModel &model, Input &input, bool latin)
 {
-    const Problem &problem = model.current() ? model.problem()
-                                             : *ProblemBank::lookup(1 + input.byte() % problemCount);
+    const int number = model.onAProblem() ? model.problemOnView() : 1 + input.byte() % problemCount;
+    const Problem &problem = *ProblemBank::lookup(number);
     return latin ? latinForm(problem.answerCyrillic) : std::u16string(problem.answerCyrillic);
 }
 
-std::u16string readText(const Model &model, Input &input)
+std::u16string readText(const DrillModel &model, Input &input)
 {
     const unsigned kind = input.byte() % 8;
     switch (kind) {
@@ -296,13 +220,25 @@ const char *name(NextOutcome outcome)
     return "?";
 }
 
-void compareText(int step, const char *what, const std::u16string &expected, const std::u16string &actual)
+// The outcome the program reports for what the student should meet.
+NextOutcome outcomeFor(DrillModel::NextStep step)
+{
+    switch (step) {
+    case DrillModel::NextStep::Nothing: return NextOutcome::Ignored;
+    case DrillModel::NextStep::ConfirmNotice: return NextOutcome::ConfirmFirst;
+    case DrillModel::NextStep::NextProblem: return NextOutcome::Advanced;
+    case DrillModel::NextStep::EndNotice: return NextOutcome::DrillOver;
+    }
+    std::abort();
+}
+
+void compareText(int step, const char *what, std::u16string_view expected, std::u16string_view actual)
 {
     if (expected != actual)
         fail(step, what, "expected " + shown(expected) + ", got " + shown(actual));
 }
 
-void compare(int step, const Model &model, const Quiz &quiz, int mistakesBefore)
+void compare(int step, const DrillModel &model, const Quiz &quiz, int mistakesBefore)
 {
     const auto number = [step](const char *what, long expected, long actual) {
         if (expected != actual)
@@ -310,19 +246,19 @@ void compare(int step, const Model &model, const Quiz &quiz, int mistakesBefore)
     };
     if (quiz.mistakes() < mistakesBefore)
         fail(step, "mistakes went down", std::to_string(mistakesBefore) + " -> " + std::to_string(quiz.mistakes()));
-    number("questionNumber", model.questionNumber, quiz.questionNumber());
-    number("attempts", model.attempts, quiz.attempts());
-    number("mistakes", model.mistakes, quiz.mistakes());
-    number("answerAccepted", model.answerAccepted, quiz.answerAccepted());
-    number("rulesAllowed", !(model.current() && model.attempts == 0), quiz.rulesAllowed());
+    number("questionNumber", model.position(), quiz.questionNumber());
+    number("attempts", model.tries(), quiz.attempts());
+    number("mistakes", model.mistakes(), quiz.mistakes());
+    number("answerAccepted", model.tries() > 0, quiz.answerAccepted());
+    number("rulesAllowed", model.rulesOpen(), quiz.rulesAllowed());
     for (int position = 1; position <= problemCount; ++position) {
-        number("order", model.order[std::size_t(position - 1)], quiz.order()[std::size_t(position - 1)]);
-        number("orderAt", model.order[std::size_t(position - 1)], quiz.orderAt(position));
+        number("order", model.order()[std::size_t(position - 1)], quiz.order()[std::size_t(position - 1)]);
+        number("orderAt", model.order()[std::size_t(position - 1)], quiz.orderAt(position));
     }
-    compareText(step, "expressionText", model.display.expressionText, quiz.display().expressionText);
-    compareText(step, "questionText", model.display.questionText, quiz.display().questionText);
-    compareText(step, "mistakesText", model.display.mistakesText, quiz.display().mistakesText);
-    compareText(step, "verdictText", model.display.verdictText, quiz.display().verdictText);
+    compareText(step, "expressionText", model.task, quiz.display().expressionText);
+    compareText(step, "questionText", model.question, quiz.display().questionText);
+    compareText(step, "mistakesText", model.mistakesShown, quiz.display().mistakesText);
+    compareText(step, "verdictText", model.verdict, quiz.display().verdictText);
 }
 
 void checkPermutation(int step, const Quiz::Order &order)
@@ -334,28 +270,21 @@ void checkPermutation(int step, const Quiz::Order &order)
             fail(step, "order is not a permutation of 1..20");
 }
 
-// The order the rules give for these draws: each position takes the first
-// draw whose problem is not yet in the order. Every draw must be used.
-void replayDraws(int step, Model &model, const std::vector<float> &draws)
+// The order the rules give for the draws start made. Every draw must be
+// used, and every one must lie in [0, 1).
+DrillModel::Order orderOfDraws(int step, const std::vector<float> &draws)
 {
-    std::size_t used = 0;
-    for (auto &slot : model.order) {
-        for (;;) {
-            if (used == draws.size())
-                fail(step, "start drew fewer values than the order needs");
-            const float r = draws[used++];
-            if (!(r >= 0.0f && r < 1.0f))
-                fail(step, "random source gave a value outside [0, 1)", std::to_string(double(r)));
-            const int n = problemFor(r);
-            if (std::find(model.order.begin(), model.order.end(), n) == model.order.end()) {
-                slot = n;
-                break;
-            }
-        }
+    for (const float r : draws) {
+        if (!(r >= 0.0f && r < 1.0f))
+            fail(step, "random source gave a value outside [0, 1)", std::to_string(double(r)));
     }
-    if (used != draws.size())
+    const DrillModel::DrawnOrder drawn = DrillModel::orderFromDraws(draws);
+    if (!drawn.complete)
+        fail(step, "start drew fewer values than the order needs");
+    if (drawn.drawsUsed != draws.size())
         fail(step, "start drew more values than the order needs",
-             std::to_string(draws.size()) + " drawn, " + std::to_string(used) + " needed");
+             std::to_string(draws.size()) + " drawn, " + std::to_string(drawn.drawsUsed) + " needed");
+    return drawn.order;
 }
 
 } // namespace
@@ -377,28 +306,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ? std::make_unique<Quiz>(std::make_unique<RecordingRandom>(std::move(source), draws, seeds))
         : std::make_unique<Quiz>();
 
-    Model model;
+    DrillModel model;
     compare(0, model, *quiz, 0);
     for (int step = 1; !input.empty(); ++step) {
         const int mistakesBefore = quiz->mistakes();
         const unsigned operation = input.byte() % 4;
         if (operation == 0) {
-            const bool fresh = model.questionNumber == 0;
+            const bool fresh = model.position() == 0;
             const std::size_t drawsBefore = draws.size();
             const int seedsBefore = seeds;
             if (quiz->start() != fresh)
                 fail(step, fresh ? "first start refused" : "second start accepted");
             if (fresh) {
+                DrillModel::Order order;
                 if (recorded) {
                     if (seeds != seedsBefore + 1)
                         fail(step, "start did not seed the source exactly once");
-                    replayDraws(step, model, draws);
+                    order = orderOfDraws(step, draws);
                 } else {
-                    std::copy(quiz->order().begin(), quiz->order().end(), model.order.begin());
+                    std::copy(quiz->order().begin(), quiz->order().end(), order.begin());
                 }
                 checkPermutation(step, quiz->order());
-                model.questionNumber = 1;
-                model.load();
+                model.start(order);
             } else if (draws.size() != drawsBefore || seeds != seedsBefore) {
                 fail(step, "second start touched the random source");
             }
@@ -409,12 +338,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 model.accept(text);
             }
             if (operation != 1) {
-                const NextOutcome expected = model.next(text);
+                const DrillModel::NextStep expected = model.next(text);
                 const NextOutcome actual = quiz->nextProblem(text);
-                if (actual != expected)
-                    fail(step, "nextProblem outcome", std::string("expected ") + name(expected) + ", got " + name(actual));
-                const bool clears = expected == NextOutcome::Advanced || expected == NextOutcome::DrillOver;
-                if (actual.clearAnswer() != clears)
+                if (actual != outcomeFor(expected))
+                    fail(step, "nextProblem outcome", std::string("expected ") + name(outcomeFor(expected)) + ", got " + name(actual));
+                if (actual.clearAnswer() != DrillModel::emptiesTheBox(expected))
                     fail(step, "clearAnswer", name(actual));
             }
         }

@@ -1,4 +1,4 @@
-#include "look.h"
+#include "ui/look.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -106,7 +106,7 @@ QPushButton *makeButton(QWidget *parent, const ButtonRow &row)
     auto *button = new QPushButton(text(row.text), parent);
     button->setObjectName(QLatin1String(row.name));
     button->setGeometry(row.geometry.pixels());
-    button->setFont(font({Face::Arial, 12, true}));
+    button->setFont(font(row.font));
     button->setAutoDefault(false);
     setColours(button, {{QPalette::Button, buttonColour}});
     return button;

@@ -41,8 +41,9 @@ struct FontStyle {
     bool bold = false;
 };
 
-constexpr QRgb labelBackColour = qRgb(192, 255, 255);
+constexpr QRgb windowColour = qRgb(128, 255, 255);
 constexpr QRgb buttonColour = qRgb(128, 255, 255);
+constexpr QRgb labelBackColour = qRgb(192, 255, 255);
 
 struct LabelRow {
     const char *name;
@@ -60,6 +61,7 @@ struct ButtonRow {
     const char *name;
     std::u16string_view text;
     Twips geometry;
+    FontStyle font;
 };
 
 QFont font(const FontStyle &style);

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.tilmora.Tilmora"));
     // Fusion paints buttons in the colour they are given on every desktop.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    Form1 window;
+    MainWindow window;
     window.show();
     return app.exec();
 }

@@ -1,8 +1,8 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
-#include "look.h"
-#include "notice.h"
-#include "rules_window.h"
+#include "ui/look.h"
+#include "ui/notice.h"
+#include "ui/rules_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,111 +24,132 @@ constexpr FontStyle windowFont{Face::MsSansSerif, 12, true};
 constexpr FontStyle captionFont{Face::Arial, 9.75, true};
 constexpr FontStyle counterFont{Face::Arial, 12, true};
 constexpr FontStyle taskFont{Face::Arial, 24};
+constexpr FontStyle buttonFont{Face::Arial, 12, true};
+
+constexpr Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment rightMiddle = Qt::AlignRight | Qt::AlignVCenter;
 
 // Out of sight beyond the right edge, yet still enabled and in the focus order.
 constexpr QPoint startButtonAway = Twips{17000, 0, 0, 0}.pixels().topLeft();
 
 } // namespace
 
-Form1::Form1(std::unique_ptr<RandomSource> random)
+MainWindow::MainWindow(std::unique_ptr<RandomSource> random)
     : quiz_(std::move(random))
     , background_(QStringLiteral(":/background.jpg"))
 {
     setObjectName(QStringLiteral("Form1"));
-    setUpWindow(this, u"Тилмора", {706, 487}, qRgb(128, 255, 255), windowFont);
+    setUpWindow(this, u"Тилмора", {706, 487}, windowColour, windowFont);
     createLabels();
     createAnswerBox();
     createButtons();
     setUpFocusOrder();
     refresh();
-    Command1->setFocus();
+    rulesButton_->setFocus();
 }
 
 // The rules window has no parent, so that it may outlive this window on
 // screen; it goes when the program does.
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     delete rules_;
 }
 
-void Form1::createLabels()
+void MainWindow::createLabels()
 {
+    // The labels that only ever show their own text are nobody's member.
     static constexpr struct {
-        QLabel *Form1::*label;
+        QLabel *MainWindow::*member;
         LabelRow look;
     } rows[] = {
-        {&Form1::Label6, {"Label6", u"Задано вопросов:", {1200, 1080, 1935, 255}, captionFont, navy, Qt::AlignLeft | Qt::AlignVCenter}},
-        {&Form1::Label7, {"Label7", u"", {3120, 1080, 615, 375}, counterFont, navy, Qt::AlignCenter, false, u"Номер вопроса"}},
-        {&Form1::Label4, {"Label4", u"Сделано  ошибок:", {7440, 1080, 1935, 255}, captionFont, navy, Qt::AlignLeft | Qt::AlignVCenter}},
-        {&Form1::Label5, {"Label5", u"", {9360, 1080, 615, 375}, counterFont, red, Qt::AlignCenter, false, u"Число ошибок"}},
-        {&Form1::Label2, {"Label2", u"Раскройте скобки в математическом выражении", {1440, 2040, 7815, 375}, {Face::Arial, 15.75}, blue, Qt::AlignCenter}},
-        {&Form1::Label3, {"Label3", u"(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", {960, 2400, 8655, 375}, {Face::Arial, 12}, std::nullopt, Qt::AlignCenter}},
-        {&Form1::Label8, {"Label8", u"", {2280, 2760, 6015, 375}, windowFont, red, Qt::AlignCenter, false, u"Проверка ответа"}},
-        {&Form1::Label1, {"Label1", u"", {1080, 3120, 4575, 735}, taskFont, blue, Qt::AlignRight | Qt::AlignVCenter, false, u"Задание"}},
+        {nullptr, {.name = "Label6", .text = u"Задано вопросов:", .geometry = {1200, 1080, 1935, 255},
+                   .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
+        {&MainWindow::questionLabel_, {.name = "Label7", .text = u"", .geometry = {3120, 1080, 615, 375},
+                   .font = counterFont, .textColour = navy, .alignment = Qt::AlignCenter, .description = u"Номер вопроса"}},
+        {nullptr, {.name = "Label4", .text = u"Сделано  ошибок:", .geometry = {7440, 1080, 1935, 255},
+                   .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
+        {&MainWindow::mistakesLabel_, {.name = "Label5", .text = u"", .geometry = {9360, 1080, 615, 375},
+                   .font = counterFont, .textColour = red, .alignment = Qt::AlignCenter, .description = u"Число ошибок"}},
+        {nullptr, {.name = "Label2", .text = u"Раскройте скобки в математическом выражении", .geometry = {1440, 2040, 7815, 375},
+                   .font = {Face::Arial, 15.75}, .textColour = blue, .alignment = Qt::AlignCenter}},
+        {nullptr, {.name = "Label3", .text = u"(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", .geometry = {960, 2400, 8655, 375},
+                   .font = {Face::Arial, 12}, .textColour = std::nullopt, .alignment = Qt::AlignCenter}},
+        {&MainWindow::verdictLabel_, {.name = "Label8", .text = u"", .geometry = {2280, 2760, 6015, 375},
+                   .font = windowFont, .textColour = red, .alignment = Qt::AlignCenter, .description = u"Проверка ответа"}},
+        {&MainWindow::taskLabel_, {.name = "Label1", .text = u"", .geometry = {1080, 3120, 4575, 735},
+                   .font = taskFont, .textColour = blue, .alignment = rightMiddle, .description = u"Задание"}},
     };
-    for (const auto &row : rows)
-        this->*row.label = makeLabel(this, row.look);
+    for (const auto &row : rows) {
+        QLabel *label = makeLabel(this, row.look);
+        if (row.member)
+            this->*row.member = label;
+    }
 }
 
-void Form1::createAnswerBox()
+void MainWindow::createAnswerBox()
 {
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(Twips{5760, 3120, 3855, 735}.pixels());
-    Text1->setFont(Look::font(taskFont));
-    Text1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Text1->setMaxLength(std::numeric_limits<int>::max());
-    Text1->setAccessibleName(QStringLiteral("Ответ"));
-    setColours(Text1, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour}});
+    answerBox_ = new QLineEdit(this);
+    answerBox_->setObjectName(QStringLiteral("Text1"));
+    answerBox_->setGeometry(Twips{5760, 3120, 3855, 735}.pixels());
+    answerBox_->setFont(Look::font(taskFont));
+    answerBox_->setAlignment(leftMiddle);
+    answerBox_->setMaxLength(std::numeric_limits<int>::max());
+    answerBox_->setAccessibleName(QStringLiteral("Ответ"));
+    setColours(answerBox_, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour}});
 }
 
-void Form1::createButtons()
+void MainWindow::createButtons()
 {
     static constexpr struct {
-        QPushButton *Form1::*button;
+        QPushButton *MainWindow::*member;
         ButtonRow look;
-        void (Form1::*onClick)();
+        void (MainWindow::*onClick)();
     } rows[] = {
-        {&Form1::Command2, {"Command2", u"Начало", {4680, 1200, 1695, 495}}, &Form1::Command2_Click},
-        {&Form1::Command3, {"Command3", u"Принять ответ", {4320, 3840, 2295, 495}}, &Form1::Command3_Click},
-        {&Form1::Command5, {"Command5", u"Ещё пример", {4440, 4800, 2055, 495}}, &Form1::Command5_Click},
-        {&Form1::Command1, {"Command1", u"Правила", {2640, 5760, 2055, 495}}, &Form1::Command1_Click},
-        {&Form1::Command7, {"Command7", u"Выход", {6120, 5760, 1935, 495}}, &Form1::Command7_Click},
+        {&MainWindow::startButton_, {.name = "Command2", .text = u"Начало", .geometry = {4680, 1200, 1695, 495}, .font = buttonFont},
+         &MainWindow::startClicked},
+        {&MainWindow::acceptButton_, {.name = "Command3", .text = u"Принять ответ", .geometry = {4320, 3840, 2295, 495}, .font = buttonFont},
+         &MainWindow::acceptClicked},
+        {&MainWindow::nextButton_, {.name = "Command5", .text = u"Ещё пример", .geometry = {4440, 4800, 2055, 495}, .font = buttonFont},
+         &MainWindow::nextClicked},
+        {&MainWindow::rulesButton_, {.name = "Command1", .text = u"Правила", .geometry = {2640, 5760, 2055, 495}, .font = buttonFont},
+         &MainWindow::rulesClicked},
+        {&MainWindow::exitButton_, {.name = "Command7", .text = u"Выход", .geometry = {6120, 5760, 1935, 495}, .font = buttonFont},
+         &MainWindow::exitClicked},
     };
     for (const auto &row : rows) {
         QPushButton *button = makeButton(this, row.look);
-        this->*row.button = button;
+        this->*row.member = button;
         connect(button, &QPushButton::clicked, this, row.onClick);
     }
 }
 
-void Form1::setUpFocusOrder()
+void MainWindow::setUpFocusOrder()
 {
-    QWidget *const order[] = {Command1, Command2, Command5, Command7, Text1, Command3};
+    QWidget *const order[] = {rulesButton_, startButton_, nextButton_, exitButton_, answerBox_, acceptButton_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void Form1::paintEvent(QPaintEvent *)
+void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter(this).drawPixmap(0, 0, background_);
 }
 
-void Form1::refresh()
+void MainWindow::refresh()
 {
     const QuizDisplay &display = quiz_.display();
-    Label1->setText(text(display.expressionText));
-    Label7->setText(text(display.questionText));
-    Label5->setText(text(display.mistakesText));
-    Label8->setText(text(display.verdictText));
+    taskLabel_->setText(text(display.expressionText));
+    questionLabel_->setText(text(display.questionText));
+    mistakesLabel_->setText(text(display.mistakesText));
+    verdictLabel_->setText(text(display.verdictText));
 }
 
-std::u16string Form1::answerText() const
+std::u16string MainWindow::answerText() const
 {
-    return Text1->text().toStdU16String();
+    return answerBox_->text().toStdU16String();
 }
 
-void Form1::Command1_Click()
+void MainWindow::rulesClicked()
 {
     if (quiz_.rulesAllowed())
         showRules();
@@ -136,20 +157,20 @@ void Form1::Command1_Click()
         showNotice(this, Notice::AnswerFirst);
 }
 
-void Form1::Command2_Click()
+void MainWindow::startClicked()
 {
-    Command2->move(startButtonAway);
+    startButton_->move(startButtonAway);
     if (quiz_.start())
         refresh();
 }
 
-void Form1::Command3_Click()
+void MainWindow::acceptClicked()
 {
     quiz_.acceptAnswer(answerText());
     refresh();
 }
 
-void Form1::Command5_Click()
+void MainWindow::nextClicked()
 {
     const NextOutcome outcome = quiz_.nextProblem(answerText());
     if (outcome == NextOutcome::ConfirmFirst) {
@@ -158,22 +179,22 @@ void Form1::Command5_Click()
     }
     if (outcome.clearAnswer()) {
         refresh();
-        Text1->clear();
+        answerBox_->clear();
     }
     if (outcome == NextOutcome::DrillOver)
         showNotice(this, Notice::DrillOver);
 }
 
-void Form1::Command7_Click()
+void MainWindow::exitClicked()
 {
     QApplication::closeAllWindows();
     QCoreApplication::quit();
 }
 
-void Form1::showRules()
+void MainWindow::showRules()
 {
     if (!rules_) {
-        rules_ = new Form2;
+        rules_ = new RulesWindow;
         rules_->setAttribute(Qt::WA_DeleteOnClose);
     }
     rules_->show();

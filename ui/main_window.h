@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quiz.h"
+#include "core/quiz.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -9,18 +9,18 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Form2;
+class RulesWindow;
 
 // The drill's main window. It owns the one Quiz of the run, hands it each
 // button press, copies its display texts into the labels and turns its
 // outcomes into the emptying of the answer box and the notices.
-class Form1 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Form1(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandomSource>());
-    ~Form1() override;
+    explicit MainWindow(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandomSource>());
+    ~MainWindow() override;
 
     const Quiz &quiz() const { return quiz_; }
 
@@ -28,11 +28,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private slots:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command5_Click();
-    void Command7_Click();
+    void rulesClicked();
+    void startClicked();
+    void acceptClicked();
+    void nextClicked();
+    void exitClicked();
 
 private:
     void createLabels();
@@ -45,20 +45,16 @@ private:
 
     Quiz quiz_;
     QPixmap background_;
-    QPointer<Form2> rules_;
+    QPointer<RulesWindow> rules_;
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label8 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command5 = nullptr;
-    QPushButton *Command7 = nullptr;
+    QLabel *taskLabel_ = nullptr;
+    QLabel *questionLabel_ = nullptr;
+    QLabel *mistakesLabel_ = nullptr;
+    QLabel *verdictLabel_ = nullptr;
+    QLineEdit *answerBox_ = nullptr;
+    QPushButton *rulesButton_ = nullptr;
+    QPushButton *startButton_ = nullptr;
+    QPushButton *acceptButton_ = nullptr;
+    QPushButton *nextButton_ = nullptr;
+    QPushButton *exitButton_ = nullptr;
 };

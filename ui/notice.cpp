@@ -1,21 +1,23 @@
-#include "notice.h"
+#include "ui/notice.h"
 
-#include "look.h"
+#include "ui/look.h"
 
 #include <QMessageBox>
 
+#include <algorithm>
+
 void showNotice(QWidget *parent, Notice notice)
 {
-    struct Row {
+    static constexpr struct Row {
+        Notice notice;
         QMessageBox::Icon icon;
         std::u16string_view text;
+    } rows[] = {
+        {Notice::AnswerFirst, QMessageBox::Warning, u"Вначале дайте ответ, затем можете повторить правило."},
+        {Notice::ConfirmAnswer, QMessageBox::Information, u"Подтвердите принятие введённого ответа"},
+        {Notice::DrillOver, QMessageBox::Information, u"Опрос окончен."},
     };
-    static constexpr Row rows[] = {
-        {QMessageBox::Warning, u"Вначале дайте ответ, затем можете повторить правило."},
-        {QMessageBox::Information, u"Подтвердите принятие введённого ответа"},
-        {QMessageBox::Information, u"Опрос окончен."},
-    };
-    const Row &row = rows[static_cast<int>(notice)];
+    const Row &row = *std::find_if(std::begin(rows), std::end(rows), [notice](const Row &r) { return r.notice == notice; });
     QMessageBox box(row.icon, QStringLiteral("Тилмора"), Look::text(row.text), QMessageBox::Ok, parent);
     box.exec();
 }

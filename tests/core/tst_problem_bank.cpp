@@ -1,5 +1,5 @@
-#include "problem_bank.h"
-#include "text.h"
+#include "core/problem_bank.h"
+#include "tests/support/text.h"
 
 #include <QTest>
 

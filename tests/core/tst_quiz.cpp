@@ -1,7 +1,8 @@
-#include "problem_bank.h"
-#include "quiz.h"
-#include "scripted_random.h"
-#include "text.h"
+#include "core/problem_bank.h"
+#include "core/quiz.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/text.h"
 
 #include <QTest>
 
@@ -10,9 +11,9 @@
 
 namespace {
 
-const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
-const QString correct = QStringLiteral("Верно");
-const QString wrong = QStringLiteral("Ошибка");
+const QString hint = toQString(Expected::hint);
+const QString correct = toQString(Expected::correct);
+const QString wrong = toQString(Expected::wrong);
 
 std::u16string answer(const QString &text)
 {
@@ -66,6 +67,8 @@ private slots:
     void startDrawsTheOrder();
     void startShowsTheFirstProblem();
     void secondStartChangesNothing();
+    void bitsBecomeAFloatBelowOne_data();
+    void bitsBecomeAFloatBelowOne();
     void clockSourceStaysBelowOne();
     void clockOrderIsAPermutation();
 
@@ -169,6 +172,28 @@ void TestQuiz::secondStartChangesNothing()
     QVERIFY(!quiz.start());
     QCOMPARE(seeds, 1);
     QVERIFY(snapshot(quiz) == before);
+}
+
+void TestQuiz::bitsBecomeAFloatBelowOne_data()
+{
+    QTest::addColumn<quint32>("bits");
+    QTest::addColumn<float>("value");
+
+    QTest::newRow("no bit set") << quint32(0) << 0.0f;
+    QTest::newRow("lowest 8 bits only") << quint32(0xFF) << 0.0f;
+    QTest::newRow("top bit only") << quint32(0x80000000) << 0.5f;
+    // Where a scaling of all 32 bits rounds up to 1.
+    QTest::newRow("all bits set") << quint32(0xFFFFFFFF) << std::nextafter(1.0f, 0.0f);
+    QTest::newRow("all but the lowest bit") << quint32(0xFFFFFFFE) << std::nextafter(1.0f, 0.0f);
+}
+
+void TestQuiz::bitsBecomeAFloatBelowOne()
+{
+    QFETCH(quint32, bits);
+    QFETCH(float, value);
+    const float r = unitFloat(bits);
+    QVERIFY2(r < 1.0f, qPrintable(QString::number(double(r), 'g', 9)));
+    QCOMPARE(r, value);
 }
 
 void TestQuiz::clockSourceStaysBelowOne()

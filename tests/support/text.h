@@ -9,3 +9,9 @@ inline QString toQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
+
+// A QString's code units as the drill takes them, without a copy.
+inline std::u16string_view toView(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+}

@@ -1,11 +1,10 @@
-#include "controls.h"
-#include "main_window.h"
-#include "notice_catcher.h"
-#include "problem_bank.h"
-#include "rules_window.h"
-#include "scripted_random.h"
-#include "text.h"
-#include "typing.h"
+#include "core/problem_bank.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/quiet_platform.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/text.h"
+#include "tests/support/window_driver.h"
+#include "ui/main_window.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -28,11 +27,14 @@ struct LiveCount {
     qsizetype objects = 0;
 };
 
-// Control back in the event loop: posted events run, closed windows go.
 void idle()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowDriver::idle();
+}
+
+QWidget *rulesWindow()
+{
+    return WindowDriver::rulesWindow();
 }
 
 LiveCount liveCount()
@@ -64,6 +66,8 @@ class TestLeaks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -74,29 +78,34 @@ private slots:
 
 private:
     void launch();
-    QPushButton *button(const char *name) const { return findControl<QPushButton>(form, name); }
-    QLineEdit *answerBox() const { return findControl<QLineEdit>(form, "Text1"); }
     // Clicks the button; returns the text of the notice it raised, if any.
     QString click(const char *name)
     {
-        QPushButton *pressed = button(name);
-        if (!pressed)
-            qFatal("no button %s", name);
-        const SeenNotice seen = pressOkOnNotice([&] { QTest::mouseClick(pressed, Qt::LeftButton); });
+        const SeenNotice seen = driver.clickExpectingNotice(name);
+        if (!seen.stray.isEmpty() || seen.stuck)
+            qFatal("%s: a notice too many or one that would not close", name);
         return seen.shown ? seen.text : QString();
     }
-    void type(const QString &text)
-    {
-        answerBox()->clear();
-        typeText(answerBox(), text);
-    }
+    void type(const QString &text) { driver.type(text); }
     void runDrill();
 
-    Form1 *form = nullptr;
+    MainWindow *form = nullptr;
+    WindowDriver driver;
 };
+
+void TestLeaks::initTestCase()
+{
+    QuietPlatform::install();
+}
+
+void TestLeaks::cleanupTestCase()
+{
+    QuietPlatform::uninstall();
+}
 
 void TestLeaks::init()
 {
+    QuietPlatform::failOnUnexpectedWarnings();
     launch();
 }
 
@@ -104,6 +113,7 @@ void TestLeaks::cleanup()
 {
     delete form;
     form = nullptr;
+    driver.setWindow(nullptr);
     qDeleteAll(QApplication::topLevelWidgets());
     idle();
 }
@@ -111,7 +121,8 @@ void TestLeaks::cleanup()
 // The drill asks problems 7, 15, 2, then the rest ascending.
 void TestLeaks::launch()
 {
-    form = new Form1(std::make_unique<ScriptedRandom>(drawsFor({7, 15, 2})));
+    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({7, 15, 2})));
+    driver.setWindow(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
 }
@@ -152,9 +163,9 @@ void TestLeaks::rulesOpenedAndClosedAThousandTimes()
 void TestLeaks::runDrill()
 {
     const QList<int> order{7, 15, 2, 1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20};
-    const QString confirm = QStringLiteral("Подтвердите принятие введённого ответа");
-    const QString answerFirst = QStringLiteral("Вначале дайте ответ, затем можете повторить правило.");
-    const QString over = QStringLiteral("Опрос окончен.");
+    const QString confirm = toQString(Expected::confirmNotice);
+    const QString answerFirst = toQString(Expected::answerFirstNotice);
+    const QString over = toQString(Expected::drillOverNotice);
 
     QVERIFY(click("Command2").isEmpty());
     for (int position = 1; position <= 20; ++position) {
@@ -258,18 +269,13 @@ void TestLeaks::mainWindowTakesTheRulesWithIt()
         rulesWindow()->close();
     } else if (rulesState == QLatin1String("exit")) {
         // Pressed inside the running event loop, as the program runs it.
-        QTimer::singleShot(0, form, [this] { QTest::mouseClick(button("Command7"), Qt::LeftButton); });
-        QTimer giveUp;
-        giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-        giveUp.start(10000);
-        QCOMPARE(QApplication::exec(), 0);
-        // Closing the last window posted a quit of its own, which would end
-        // the next event loop of this process.
-        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        QTimer::singleShot(0, form, [this] { driver.click("Command7"); });
+        QCOMPARE(WindowDriver::runEventLoop(), 0);
     }
     const QPointer<QWidget> rules = rulesWindow();
     delete form;
     form = nullptr;
+    driver.setWindow(nullptr);
     QVERIFY(!rules);
 
     const LiveCount after = liveCount();

@@ -1,10 +1,11 @@
-#include "controls.h"
-#include "main_window.h"
-#include "notice_catcher.h"
-#include "problem_bank.h"
-#include "scripted_random.h"
-#include "text.h"
-#include "typing.h"
+#include "core/problem_bank.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/quiet_platform.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/test_palette.h"
+#include "tests/support/text.h"
+#include "tests/support/window_driver.h"
+#include "ui/main_window.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -15,7 +16,9 @@
 
 namespace {
 
-const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
+const QString hint = toQString(Expected::hint);
+const QString correct = toQString(Expected::correct);
+const QString wrong = toQString(Expected::wrong);
 
 QString expressionOf(int problem)
 {
@@ -40,6 +43,8 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -68,32 +73,40 @@ private slots:
 
 private:
     template <class T>
-    T *control(const char *name) const { return findControl<T>(form, name); }
-    QLabel *label(const char *name) const { return control<QLabel>(name); }
-    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
-    QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
-
-    void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
-    void type(const QString &text)
-    {
-        answerBox()->clear();
-        typeText(answerBox(), text);
-    }
+    T *control(const char *name) const { return driver.control<T>(name); }
+    QLabel *label(const char *name) const { return driver.label(name); }
+    QPushButton *button(const char *name) const { return driver.button(name); }
+    QLineEdit *answerBox() const { return driver.answerBox(); }
+    void click(const char *buttonName) { driver.click(buttonName); }
+    void type(const QString &text) { driver.type(text); }
     SeenNotice clickExpectingNotice(const char *buttonName, const std::function<void()> &whileShown = {})
     {
-        return pressOkOnNotice([&] { click(buttonName); }, whileShown);
+        return driver.clickExpectingNotice(buttonName, whileShown);
     }
-    QStringList labelTexts() const
-    {
-        return {label("Label1")->text(), label("Label7")->text(), label("Label5")->text(), label("Label8")->text()};
-    }
+    QStringList labelTexts() const { return driver.shownTexts(); }
+    static QWidget *rulesWindow() { return WindowDriver::rulesWindow(); }
+    void checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon);
 
-    Form1 *form = nullptr;
+    MainWindow *form = nullptr;
+    WindowDriver driver;
 };
+
+void TestMainWindow::initTestCase()
+{
+    QuietPlatform::install();
+    TestPalette::use();
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    QuietPlatform::uninstall();
+}
 
 void TestMainWindow::init()
 {
-    form = new Form1(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4})));
+    QuietPlatform::failOnUnexpectedWarnings();
+    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4})));
+    driver.setWindow(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
 }
@@ -102,14 +115,30 @@ void TestMainWindow::cleanup()
 {
     delete form;
     form = nullptr;
+    driver.setWindow(nullptr);
     qDeleteAll(QApplication::topLevelWidgets());
+}
+
+// One modal message box over the main window, captioned with the program's
+// name, with the text, the icon and a single button.
+void TestMainWindow::checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon)
+{
+    QVERIFY(notice.shown);
+    QCOMPARE(notice.title, toQString(Expected::title));
+    QCOMPARE(notice.text, toQString(text));
+    QCOMPARE(notice.icon, icon);
+    QCOMPARE(notice.buttons.size(), 1);
+    QCOMPARE(notice.parent.data(), form);
+    QVERIFY2(notice.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + notice.stray.join(u'|')));
+    QVERIFY2(!notice.stuck, "OK did not close the notice");
 }
 
 void TestMainWindow::launchState()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Тилмора"));
+    QCOMPARE(form->windowTitle(), toQString(Expected::title));
     QCOMPARE(form->size(), QSize(706, 487));
     QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->palette().color(QPalette::Window), QColor(128, 255, 255));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
 
@@ -141,22 +170,24 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     QTest::addColumn<qreal>("pointSize");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("textColour"); // invalid: the system's button text
+    QTest::addColumn<int>("alignment");     // horizontal; buttons always centre
 
-    const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0);
-    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << navy;
-    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << navy;
-    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << QColor();
-    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << navy;
-    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << red;
-    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << blue;
-    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << QColor();
-    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << red;
-    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << blue;
-    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << blue;
-    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << QColor();
-    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << QColor();
-    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << QColor();
-    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << QColor();
+    const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), buttonText;
+    const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
+    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << navy << left;
+    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << navy << centre;
+    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << buttonText << centre;
+    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << navy << left;
+    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << red << centre;
+    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << blue << centre;
+    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << buttonText << centre;
+    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << red << centre;
+    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << blue << right;
+    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << blue << left;
+    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << buttonText << centre;
+    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << buttonText << centre;
+    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << buttonText << centre;
+    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << buttonText << centre;
 }
 
 void TestMainWindow::controlsSitWhereDrawn()
@@ -166,6 +197,7 @@ void TestMainWindow::controlsSitWhereDrawn()
     QFETCH(qreal, pointSize);
     QFETCH(bool, bold);
     QFETCH(QColor, textColour);
+    QFETCH(int, alignment);
 
     QWidget *widget = control<QWidget>(qPrintable(name));
     QCOMPARE(widget->geometry(), geometry);
@@ -178,16 +210,16 @@ void TestMainWindow::controlsSitWhereDrawn()
     if (auto *box = qobject_cast<QLineEdit *>(widget)) {
         QCOMPARE(palette.color(QPalette::Text), textColour);
         QCOMPARE(palette.color(QPalette::Base), QColor(192, 255, 255));
-        QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(int(box->alignment() & Qt::AlignHorizontal_Mask), alignment);
     } else if (qobject_cast<QPushButton *>(widget)) {
         QCOMPARE(palette.color(QPalette::Button), QColor(128, 255, 255));
         QVERIFY(widget->isEnabled());
     } else {
-        QCOMPARE(palette.color(QPalette::WindowText),
-                 textColour.isValid() ? textColour : QApplication::palette().color(QPalette::ButtonText));
+        QCOMPARE(palette.color(QPalette::WindowText), textColour.isValid() ? textColour : TestPalette::buttonText);
         QCOMPARE(palette.color(QPalette::Window), QColor(192, 255, 255));
         QVERIFY(widget->autoFillBackground());
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(int(qobject_cast<QLabel *>(widget)->alignment() & Qt::AlignHorizontal_Mask), alignment);
     }
 }
 
@@ -302,10 +334,10 @@ void TestMainWindow::answerIsJudged_data()
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QString>("mistakesAfterAdvance");
 
-    QTest::newRow("Cyrillic letter") << cyrillicAnswerOf(11) << "Верно" << "";
-    QTest::newRow("Latin letter") << latinAnswerOf(11) << "Верно" << "";
-    QTest::newRow("mixed letters") << QStringLiteral("x+1-4х") << "Ошибка" << "1";
-    QTest::newRow("trailing blank") << cyrillicAnswerOf(11) + " " << "Ошибка" << "1";
+    QTest::newRow("Cyrillic letter") << cyrillicAnswerOf(11) << correct << "";
+    QTest::newRow("Latin letter") << latinAnswerOf(11) << correct << "";
+    QTest::newRow("mixed letters") << QStringLiteral("x+1-4х") << wrong << "1";
+    QTest::newRow("trailing blank") << cyrillicAnswerOf(11) + " " << wrong << "1";
 }
 
 void TestMainWindow::answerIsJudged()
@@ -331,12 +363,7 @@ void TestMainWindow::unacceptedAnswerAsksForConfirmation()
     type(QStringLiteral("х+1-4х"));
     const QStringList before = labelTexts();
 
-    const SeenNotice notice = clickExpectingNotice("Command5");
-    QVERIFY(notice.shown);
-    QCOMPARE(notice.title, QStringLiteral("Тилмора"));
-    QCOMPARE(notice.text, QStringLiteral("Подтвердите принятие введённого ответа"));
-    QCOMPARE(notice.icon, QMessageBox::Information);
-    QCOMPARE(notice.buttons.size(), 1);
+    checkNotice(clickExpectingNotice("Command5"), Expected::confirmNotice, QMessageBox::Information);
 
     QCOMPARE(labelTexts(), before);
     QCOMPARE(answerBox()->text(), QStringLiteral("х+1-4х"));
@@ -361,7 +388,7 @@ void TestMainWindow::longPastedAnswerIsKeptWhole()
     answerBox()->insert(pasted);
     QCOMPARE(answerBox()->text(), pasted);
     click("Command3");
-    QCOMPARE(label("Label8")->text(), QStringLiteral("Ошибка"));
+    QCOMPARE(label("Label8")->text(), wrong);
 }
 
 void TestMainWindow::wholeDrill()
@@ -392,21 +419,16 @@ void TestMainWindow::wholeDrill()
         textsWhileShown = labelTexts();
         boxWhileShown = answerBox()->text();
     };
-    SeenNotice notice = clickExpectingNotice("Command5", readWindow);
-    QVERIFY(notice.shown);
-    QCOMPARE(notice.title, QStringLiteral("Тилмора"));
-    QCOMPARE(notice.text, QStringLiteral("Опрос окончен."));
-    QCOMPARE(notice.icon, QMessageBox::Information);
+    checkNotice(clickExpectingNotice("Command5", readWindow), Expected::drillOverNotice, QMessageBox::Information);
     QCOMPARE(textsWhileShown, (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
     QCOMPARE(boxWhileShown, QString());
 
     // Beyond the end: typed text asks for confirmation, otherwise the end is
     // announced again and nothing more is counted.
     type(QStringLiteral("1"));
-    QCOMPARE(clickExpectingNotice("Command5").text, QStringLiteral("Подтвердите принятие введённого ответа"));
+    checkNotice(clickExpectingNotice("Command5"), Expected::confirmNotice, QMessageBox::Information);
     click("Command3");
-    notice = clickExpectingNotice("Command5");
-    QCOMPARE(notice.text, QStringLiteral("Опрос окончен."));
+    checkNotice(clickExpectingNotice("Command5"), Expected::drillOverNotice, QMessageBox::Information);
     QCOMPARE(labelTexts(), (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
     QVERIFY(answerBox()->text().isEmpty());
     QCOMPARE(form->quiz().mistakes(), mistakes);
@@ -425,12 +447,7 @@ void TestMainWindow::rulesAreGatedByTheDrill()
     QVERIFY(QTest::qWaitFor([] { return !rulesWindow(); }));
 
     click("Command2");
-    const SeenNotice notice = clickExpectingNotice("Command1");
-    QVERIFY(notice.shown);
-    QCOMPARE(notice.title, QStringLiteral("Тилмора"));
-    QCOMPARE(notice.text, QStringLiteral("Вначале дайте ответ, затем можете повторить правило."));
-    QCOMPARE(notice.icon, QMessageBox::Warning);
-    QCOMPARE(notice.buttons.size(), 1);
+    checkNotice(clickExpectingNotice("Command1"), Expected::answerFirstNotice, QMessageBox::Warning);
     QVERIFY(!rulesWindow());
 
     type(QStringLiteral("wrong"));
@@ -480,10 +497,7 @@ void TestMainWindow::rulesOutliveTheMainWindow()
             && lastClosed.isEmpty();
         rulesWindow()->close();
     });
-    QTimer giveUp;
-    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(WindowDriver::runEventLoop(), 0);
     QVERIFY(runningWithRulesOnly);
     QCOMPARE(lastClosed.count(), 1);
 }
@@ -495,10 +509,7 @@ void TestMainWindow::exitEndsTheProgram()
     QVERIFY(rules);
     // Pressed inside the running event loop, "Выход" must end it.
     QTimer::singleShot(0, this, [this] { click("Command7"); });
-    QTimer giveUp;
-    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(WindowDriver::runEventLoop(), 0);
     QVERIFY(!form->isVisible());
     QVERIFY(rules.isNull() || !rules->isVisible());
 }

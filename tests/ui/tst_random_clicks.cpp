@@ -1,11 +1,12 @@
-#include "controls.h"
-#include "main_window.h"
-#include "notice_catcher.h"
-#include "problem_bank.h"
-#include "rules_window.h"
-#include "scripted_random.h"
-#include "text.h"
-#include "typing.h"
+#include "core/problem_bank.h"
+#include "tests/support/drill_model.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/quiet_platform.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/text.h"
+#include "tests/support/window_driver.h"
+#include "ui/main_window.h"
+#include "ui/rules_window.h"
 
 #include <QClipboard>
 #include <QKeySequence>
@@ -23,8 +24,8 @@
 #include <numeric>
 
 // Thousands of random actions on the real windows, each followed by a check
-// of every label, the answer box, the counters and the rules window against a
-// small model of the drill kept by the test. The run is seeded: the seed is
+// of every label, the answer box, the counters and the rules window against
+// the model of the drill's rules in tests/support. The run is seeded: the seed is
 // printed first, and TILMORA_CLICK_SEED=<seed> replays it action for action;
 // TILMORA_CLICK_ACTIONS changes the length.
 //
@@ -34,10 +35,7 @@
 
 namespace {
 
-const QString hint = QStringLiteral("Исправления - до нажатия ПРИНЯТЬ ОТВЕТ");
-const QString correct = QStringLiteral("Верно");
-const QString wrong = QStringLiteral("Ошибка");
-constexpr int problemCount = 20;
+constexpr int problemCount = DrillModel::problems;
 constexpr int defaultActions = 3000;
 
 enum class ExpectedNotice { None, AnswerFirst, ConfirmAnswer, DrillOver };
@@ -46,85 +44,23 @@ QString noticeText(ExpectedNotice notice)
 {
     switch (notice) {
     case ExpectedNotice::None: return {};
-    case ExpectedNotice::AnswerFirst: return QStringLiteral("Вначале дайте ответ, затем можете повторить правило.");
-    case ExpectedNotice::ConfirmAnswer: return QStringLiteral("Подтвердите принятие введённого ответа");
-    case ExpectedNotice::DrillOver: return QStringLiteral("Опрос окончен.");
+    case ExpectedNotice::AnswerFirst: return toQString(Expected::answerFirstNotice);
+    case ExpectedNotice::ConfirmAnswer: return toQString(Expected::confirmNotice);
+    case ExpectedNotice::DrillOver: return toQString(Expected::drillOverNotice);
     }
     return {};
 }
 
-// What the drill should be showing and counting, kept from the actions alone.
-struct DrillModel {
-    std::vector<int> order; // the problems in the order the draws give them
-
-    int questionNumber = 0;
-    int attempts = 0;
-    int mistakes = 0;
-    bool accepted = false;
-    QString expression, question, mistakesText, verdict = hint;
-
-    bool problemCurrent() const { return questionNumber >= 1 && questionNumber <= problemCount; }
-
-    // The problem whose answer is worth typing: the one on view, or the
-    // first to come before the start.
-    int problemToAnswer() const
-    {
-        return order[std::size_t(std::clamp(questionNumber, 1, problemCount) - 1)];
+ExpectedNotice noticeAfter(DrillModel::NextStep step)
+{
+    switch (step) {
+    case DrillModel::NextStep::ConfirmNotice: return ExpectedNotice::ConfirmAnswer;
+    case DrillModel::NextStep::EndNotice: return ExpectedNotice::DrillOver;
+    case DrillModel::NextStep::Nothing:
+    case DrillModel::NextStep::NextProblem: break;
     }
-
-    void show(int position)
-    {
-        expression = toQString(ProblemBank::lookup(order[std::size_t(position - 1)])->expression);
-        question = QString::number(position);
-    }
-
-    void start()
-    {
-        if (questionNumber != 0)
-            return;
-        questionNumber = 1;
-        show(1);
-    }
-
-    void accept(const QString &box)
-    {
-        if (box.isEmpty())
-            return;
-        accepted = true;
-        if (++attempts != 1 || !problemCurrent())
-            return;
-        const Problem *problem = ProblemBank::lookup(order[std::size_t(questionNumber - 1)]);
-        if (box == toQString(problem->answerCyrillic) || box == toQString(problem->answerLatin)) {
-            verdict = correct;
-        } else {
-            verdict = wrong;
-            ++mistakes;
-        }
-    }
-
-    // Returns the notice to expect; clearsBox tells whether the box empties.
-    ExpectedNotice next(const QString &box, bool &clearsBox)
-    {
-        clearsBox = false;
-        if (questionNumber == 0)
-            return ExpectedNotice::None;
-        if (!accepted && !box.isEmpty())
-            return ExpectedNotice::ConfirmAnswer;
-        if (attempts == 0 && questionNumber <= problemCount)
-            ++mistakes;
-        accepted = false;
-        attempts = 0;
-        mistakesText = mistakes ? QString::number(mistakes) : QString();
-        verdict = hint;
-        clearsBox = true;
-        if (++questionNumber > problemCount)
-            return ExpectedNotice::DrillOver;
-        show(questionNumber);
-        return ExpectedNotice::None;
-    }
-
-    bool rulesAllowed() const { return !(problemCurrent() && attempts == 0); }
-};
+    return ExpectedNotice::None;
+}
 
 // One key press: the text it sends, and whether a line edit takes it. Qt's
 // line edit refuses control characters, lone surrogates and unassigned code
@@ -178,19 +114,6 @@ const QList<Key> &keysOfKind(int kind)
     return kinds[kind];
 }
 
-QtMessageHandler testlibHandler = nullptr;
-
-// The offscreen platform warns at every showing of the rules window. Qt Test
-// stops printing after 2000 warnings, and a long run would lose the lines
-// that tell how to replay a failure; these two are dropped here.
-void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support "))
-        && (message.endsWith(QLatin1String("propagateSizeHints()")) || message.endsWith(QLatin1String("raise()"))))
-        return;
-    testlibHandler(type, context, message);
-}
-
 } // namespace
 
 class TestRandomClicks : public QObject
@@ -205,24 +128,31 @@ private slots:
     void randomActions();
 
 private:
-    enum Action {
-        Rules, Start, Accept, Next, TypeAnswer, AnswerAndAccept, TypeNearMiss, TypeKeys, TypeLongRun,
-        Paste, Backspace, SelectAllDelete, Clear, CloseRules, OtherKeys, ActionCount
-    };
-
-    template <class T>
-    T *control(const char *name) const { return findControl<T>(form, name); }
-    QLabel *label(const char *name) const { return control<QLabel>(name); }
-    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
-    QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
+    QPushButton *button(const char *name) const { return driver.button(name); }
+    QLineEdit *answerBox() const { return driver.answerBox(); }
 
     int pick(int bound) { return int(random.bounded(quint32(bound))); }
-    std::vector<float> drawOrder(std::vector<int> &order);
+    std::vector<float> drawOrder();
     void launch();
-    void idle();
     void note(const QString &what);
 
     void act();
+    void pressRules();
+    void pressStart();
+    void pressAccept();
+    void pressNext();
+    void typeTheAnswer();
+    void answerAndAccept();
+    void typeNearMiss();
+    void typeKeys();
+    void typeLongRun();
+    void paste();
+    void backspace();
+    void selectAllDelete();
+    void clearBox();
+    void closeRules();
+    void otherKeys();
+
     void press(const char *name, ExpectedNotice expected);
     bool tabTo(QPushButton *target);
     void exitAndRelaunch();
@@ -232,12 +162,15 @@ private:
     QString randomUnits(int count);
     void typeAnswer(bool replace);
     bool wholeTextSelected();
+    int problemToAnswer() const;
     void checkState();
 
     quint32 seed = 0;
     QRandomGenerator random;
-    Form1 *form = nullptr;
+    MainWindow *form = nullptr;
+    WindowDriver driver;
     DrillModel drill;
+    DrillModel::Order order{}; // the order the draws of this run give
     QString box;            // what Text1 should hold
     bool rulesOpen = false; // whether the one rules window should be up
     bool startPressed = false;
@@ -245,22 +178,25 @@ private:
 
     int step = 0;
     QStringList recent; // the last actions, printed on a failure
-    QList<QString> strayNotices;
     int noticesSeen = 0, rightVerdicts = 0, drillsEnded = 0, launches = 0, editsOverSelection = 0;
 };
 
+// Qt Test stops printing after 2000 warnings, and a long run would lose the
+// lines that tell how to replay a failure: the offscreen platform's warnings
+// at every showing of the rules window are dropped.
 void TestRandomClicks::initTestCase()
 {
-    testlibHandler = qInstallMessageHandler(dropOffscreenNoise);
+    QuietPlatform::install();
 }
 
 void TestRandomClicks::cleanupTestCase()
 {
-    qInstallMessageHandler(testlibHandler);
+    QuietPlatform::uninstall();
 }
 
 void TestRandomClicks::init()
 {
+    QuietPlatform::failOnUnexpectedWarnings();
     if (qEnvironmentVariableIsSet("TILMORA_CLICK_SEED")) {
         bool given = false;
         seed = qEnvironmentVariable("TILMORA_CLICK_SEED").toUInt(&given);
@@ -272,7 +208,6 @@ void TestRandomClicks::init()
     random.seed(seed);
     step = 0;
     recent.clear();
-    strayNotices.clear();
     noticesSeen = rightVerdicts = drillsEnded = launches = editsOverSelection = 0;
     launch();
 }
@@ -280,23 +215,25 @@ void TestRandomClicks::init()
 void TestRandomClicks::cleanup()
 {
     if (QTest::currentTestFailed()) {
+        // On the console too, whatever the test log is written to.
+        std::fprintf(stderr, "random clicks: failed at action %d of seed %u; replay with TILMORA_CLICK_SEED=%u\n",
+                     step, seed, seed);
         qInfo("random clicks: failed at action %d of seed %u; the last actions:", step, seed);
         for (const QString &line : recent)
             qInfo("  %s", qPrintable(line));
     }
     delete form;
     form = nullptr;
+    driver.setWindow(nullptr);
     qDeleteAll(QApplication::topLevelWidgets());
     QGuiApplication::clipboard()->clear();
 }
 
-// The draws put the problems in a random order; now and then a draw hits a
-// problem already taken, which the drill must draw again.
-std::vector<float> TestRandomClicks::drawOrder(std::vector<int> &order)
+// Shuffles this run's order and returns draws that give it; now and then a
+// draw hits a problem already taken, which the drill must draw again.
+std::vector<float> TestRandomClicks::drawOrder()
 {
-    order.clear();
-    for (int n = 1; n <= problemCount; ++n)
-        order.push_back(n);
+    std::iota(order.begin(), order.end(), 1);
     for (int i = problemCount - 1; i > 0; --i)
         std::swap(order[std::size_t(i)], order[std::size_t(pick(i + 1))]);
 
@@ -317,25 +254,17 @@ std::vector<float> TestRandomClicks::drawOrder(std::vector<int> &order)
 
 void TestRandomClicks::launch()
 {
-    std::vector<int> order;
-    std::vector<float> draws = drawOrder(order);
-    drill = DrillModel{order};
+    std::vector<float> draws = drawOrder();
+    drill = DrillModel();
     box.clear();
     rulesOpen = false;
     startPressed = false;
     ++launches;
-    form = new Form1(std::make_unique<ScriptedRandom>(std::move(draws)));
+    form = new MainWindow(std::make_unique<ScriptedRandom>(std::move(draws)));
+    driver.setWindow(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     startHome = button("Command2")->pos();
-}
-
-// Control back in the event loop between two actions, as between two clicks
-// of a student: posted events run and closed windows are deleted.
-void TestRandomClicks::idle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestRandomClicks::note(const QString &what)
@@ -355,7 +284,7 @@ void TestRandomClicks::randomActions()
         act();
         if (QTest::currentTestFailed())
             return;
-        idle();
+        WindowDriver::idle();
         checkState();
         if (QTest::currentTestFailed())
             return;
@@ -372,138 +301,174 @@ void TestRandomClicks::act()
         exitAndRelaunch();
         return;
     }
-    static constexpr int weights[ActionCount] = {
-        /*Rules*/ 7, /*Start*/ 3, /*Accept*/ 10, /*Next*/ 14, /*TypeAnswer*/ 5, /*AnswerAndAccept*/ 8,
-        /*TypeNearMiss*/ 3, /*TypeKeys*/ 12, /*TypeLongRun*/ 1, /*Paste*/ 3, /*Backspace*/ 6,
-        /*SelectAllDelete*/ 3, /*Clear*/ 2, /*CloseRules*/ 5, /*OtherKeys*/ 5,
+    static constexpr struct {
+        int weight;
+        void (TestRandomClicks::*action)();
+    } actions[] = {
+        {7, &TestRandomClicks::pressRules},
+        {3, &TestRandomClicks::pressStart},
+        {10, &TestRandomClicks::pressAccept},
+        {14, &TestRandomClicks::pressNext},
+        {5, &TestRandomClicks::typeTheAnswer},
+        {8, &TestRandomClicks::answerAndAccept},
+        {3, &TestRandomClicks::typeNearMiss},
+        {12, &TestRandomClicks::typeKeys},
+        {1, &TestRandomClicks::typeLongRun},
+        {3, &TestRandomClicks::paste},
+        {6, &TestRandomClicks::backspace},
+        {3, &TestRandomClicks::selectAllDelete},
+        {2, &TestRandomClicks::clearBox},
+        {5, &TestRandomClicks::closeRules},
+        {5, &TestRandomClicks::otherKeys},
     };
-    int roll = pick(std::accumulate(std::begin(weights), std::end(weights), 0));
-    int action = 0;
-    while (roll >= weights[action])
-        roll -= weights[action++];
-
-    switch (Action(action)) {
-    case Rules: {
-        const bool allowed = drill.rulesAllowed();
-        press("Command1", allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
-        rulesOpen = rulesOpen || allowed;
-        break;
-    }
-    case Start:
-        press("Command2", ExpectedNotice::None);
-        drill.start();
-        startPressed = true;
-        break;
-    case Accept:
-        press("Command3", ExpectedNotice::None);
-        acceptPressed();
-        break;
-    case Next: {
-        bool clearsBox = false;
-        const ExpectedNotice expected = drill.next(box, clearsBox);
-        press("Command5", expected);
-        if (clearsBox)
-            box.clear();
-        drillsEnded += expected == ExpectedNotice::DrillOver && drill.questionNumber == problemCount + 1;
-        break;
-    }
-    case TypeAnswer:
-        typeAnswer(pick(5) != 0);
-        break;
-    case AnswerAndAccept:
-        typeAnswer(true);
-        if (QTest::currentTestFailed())
+    int roll = pick(std::accumulate(std::begin(actions), std::end(actions), 0,
+                                    [](int sum, const auto &row) { return sum + row.weight; }));
+    for (const auto &row : actions) {
+        if (roll < row.weight) {
+            (this->*row.action)();
             return;
-        press("Command3", ExpectedNotice::None);
-        acceptPressed();
-        break;
-    case TypeNearMiss: {
-        const Problem *problem = ProblemBank::lookup(drill.problemToAnswer());
-        QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
-        switch (pick(6)) {
-        case 0: answer.append(u' '); break;
-        case 1: answer.prepend(u' '); break;
-        case 2: answer.prepend(QChar(u'\u200F')); break;
-        case 3: answer.chop(1); break;
-        case 4: answer.replace(QChar(u'х'), QChar(u'Х')).replace(QChar(u'x'), QChar(u'X')); break;
-        case 5: answer = toQString(problem->expression); break;
         }
-        answerBox()->clear();
-        box.clear();
-        type(plainKeys(answer), QStringLiteral("a near miss"));
-        break;
+        roll -= row.weight;
     }
-    case TypeKeys:
-        type(randomKeys(1 + pick(12)), QStringLiteral("random keys"));
-        break;
-    case TypeLongRun:
-        type(randomKeys(80 + pick(220)), QStringLiteral("a long run"));
-        break;
-    case Paste: {
-        // A long paste now and then: the box takes any length.
-        const QString pasted = pick(5) == 0 ? randomUnits(20).repeated(50 + pick(150)) : randomUnits(1 + pick(30));
-        note(QStringLiteral("paste %1 units").arg(pasted.size()));
-        QGuiApplication::clipboard()->setText(pasted);
-        if (wholeTextSelected())
+}
+
+void TestRandomClicks::pressRules()
+{
+    const bool allowed = drill.rulesOpen();
+    press("Command1", allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
+    rulesOpen = rulesOpen || allowed;
+}
+
+void TestRandomClicks::pressStart()
+{
+    press("Command2", ExpectedNotice::None);
+    drill.start(order);
+    startPressed = true;
+}
+
+void TestRandomClicks::pressAccept()
+{
+    press("Command3", ExpectedNotice::None);
+    acceptPressed();
+}
+
+void TestRandomClicks::pressNext()
+{
+    const DrillModel::NextStep expected = drill.next(toView(box));
+    press("Command5", noticeAfter(expected));
+    if (DrillModel::emptiesTheBox(expected))
+        box.clear();
+    drillsEnded += expected == DrillModel::NextStep::EndNotice && drill.position() == problemCount + 1;
+}
+
+void TestRandomClicks::typeTheAnswer()
+{
+    typeAnswer(pick(5) != 0);
+}
+
+void TestRandomClicks::answerAndAccept()
+{
+    typeAnswer(true);
+    if (QTest::currentTestFailed())
+        return;
+    pressAccept();
+}
+
+void TestRandomClicks::typeNearMiss()
+{
+    const Problem *problem = ProblemBank::lookup(problemToAnswer());
+    QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    switch (pick(6)) {
+    case 0: answer.append(u' '); break;
+    case 1: answer.prepend(u' '); break;
+    case 2: answer.prepend(QChar(u'\u200F')); break;
+    case 3: answer.chop(1); break;
+    case 4: answer.replace(QChar(u'х'), QChar(u'Х')).replace(QChar(u'x'), QChar(u'X')); break;
+    case 5: answer = toQString(problem->expression); break;
+    }
+    answerBox()->clear();
+    box.clear();
+    type(plainKeys(answer), QStringLiteral("a near miss"));
+}
+
+void TestRandomClicks::typeKeys()
+{
+    type(randomKeys(1 + pick(12)), QStringLiteral("random keys"));
+}
+
+void TestRandomClicks::typeLongRun()
+{
+    type(randomKeys(80 + pick(220)), QStringLiteral("a long run"));
+}
+
+void TestRandomClicks::paste()
+{
+    // A long paste now and then: the box takes any length.
+    const QString pasted = pick(5) == 0 ? randomUnits(20).repeated(50 + pick(150)) : randomUnits(1 + pick(30));
+    note(QStringLiteral("paste %1 units").arg(pasted.size()));
+    QGuiApplication::clipboard()->setText(pasted);
+    if (wholeTextSelected())
+        box.clear();
+    QTest::keyClick(answerBox(), Qt::Key_V, Qt::ControlModifier);
+    box += pasted;
+}
+
+void TestRandomClicks::backspace()
+{
+    const int presses = 1 + pick(3);
+    note(QStringLiteral("backspace x%1").arg(presses));
+    for (int i = 0; i < presses; ++i) {
+        const bool selected = wholeTextSelected();
+        QTest::keyClick(answerBox(), Qt::Key_Backspace);
+        // One press takes a whole character beyond the first plane.
+        const qsizetype n = box.size();
+        if (selected)
             box.clear();
-        QTest::keyClick(answerBox(), Qt::Key_V, Qt::ControlModifier);
-        box += pasted;
-        break;
+        else
+            box.chop(n >= 2 && box.at(n - 1).isLowSurrogate() && box.at(n - 2).isHighSurrogate() ? 2 : 1);
     }
-    case Backspace: {
-        const int presses = 1 + pick(3);
-        note(QStringLiteral("backspace x%1").arg(presses));
-        for (int i = 0; i < presses; ++i) {
-            const bool selected = wholeTextSelected();
-            QTest::keyClick(answerBox(), Qt::Key_Backspace);
-            // One press takes a whole character beyond the first plane.
-            const qsizetype n = box.size();
-            if (selected)
-                box.clear();
-            else
-                box.chop(n >= 2 && box.at(n - 1).isLowSurrogate() && box.at(n - 2).isHighSurrogate() ? 2 : 1);
-        }
-        break;
+}
+
+void TestRandomClicks::selectAllDelete()
+{
+    note(QStringLiteral("select all, delete"));
+    QTest::keyClick(answerBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(answerBox(), Qt::Key_Delete);
+    box.clear();
+}
+
+void TestRandomClicks::clearBox()
+{
+    note(QStringLiteral("clear"));
+    answerBox()->clear();
+    box.clear();
+}
+
+void TestRandomClicks::closeRules()
+{
+    if (!rulesOpen) {
+        note(QStringLiteral("close rules: none open"));
+        return;
     }
-    case SelectAllDelete:
-        note(QStringLiteral("select all, delete"));
-        QTest::keyClick(answerBox(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(answerBox(), Qt::Key_Delete);
-        box.clear();
-        break;
-    case Clear:
-        note(QStringLiteral("clear"));
-        answerBox()->clear();
-        box.clear();
-        break;
-    case CloseRules: {
-        if (!rulesOpen) {
-            note(QStringLiteral("close rules: none open"));
-            break;
-        }
-        QWidget *rules = rulesWindow();
-        QVERIFY(rules);
-        note(QStringLiteral("close rules through the frame"));
-        // What the frame's close button does.
-        QVERIFY(rules->close());
-        rulesOpen = false;
-        break;
-    }
-    case OtherKeys: {
-        // Enter and Escape are bound to nothing; Tab moves the focus only.
-        static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
-        const Qt::Key pressed = keys[pick(int(std::size(keys)))];
-        QWidget *target = form->focusWidget() ? form->focusWidget() : form;
-        if (rulesOpen && pick(4) == 0 && rulesWindow())
-            target = rulesWindow();
-        note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
-        const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
-        QVERIFY2(!seen.shown, qPrintable(seen.text));
-        break;
-    }
-    case ActionCount:
-        break;
-    }
+    QWidget *rules = WindowDriver::rulesWindow();
+    QVERIFY(rules);
+    note(QStringLiteral("close rules through the frame"));
+    // What the frame's close button does.
+    QVERIFY(rules->close());
+    rulesOpen = false;
+}
+
+void TestRandomClicks::otherKeys()
+{
+    // Enter and Escape are bound to nothing; Tab moves the focus only.
+    static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
+    const Qt::Key pressed = keys[pick(int(std::size(keys)))];
+    QWidget *target = form->focusWidget() ? form->focusWidget() : form;
+    if (rulesOpen && pick(4) == 0 && WindowDriver::rulesWindow())
+        target = WindowDriver::rulesWindow();
+    note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
+    const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
 }
 
 // Tabs through the main window, as a student would, until target has focus.
@@ -528,39 +493,25 @@ void TestRandomClicks::press(const char *name, ExpectedNotice expected)
     if (fromKeyboard)
         QVERIFY2(tabTo(pressed), name);
 
-    bool handled = false;
-    QTimer strayGuard;
-    strayGuard.setInterval(0);
-    // A second notice after the one pressOkOnNotice answers would wait
-    // forever; it is recorded and dismissed here instead.
-    connect(&strayGuard, &QTimer::timeout, this, [&] {
-        auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (handled && notice && notice->isVisible()) {
-            strayNotices.append(notice->text());
-            notice->reject();
-        }
+    const SeenNotice seen = pressOkOnNotice([&] {
+        if (fromKeyboard)
+            driver.pressKey(name);
+        else
+            driver.click(name);
     });
-    strayGuard.start();
-    const SeenNotice seen = pressOkOnNotice(
-        [&] {
-            if (fromKeyboard)
-                QTest::keyClick(pressed, Qt::Key_Space);
-            else
-                QTest::mouseClick(pressed, Qt::LeftButton);
-        },
-        [&] { handled = true; });
-    strayGuard.stop();
 
-    QVERIFY2(strayNotices.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + strayNotices.join(u'|')));
+    QVERIFY2(seen.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + seen.stray.join(u'|')));
+    QVERIFY2(!seen.stuck, "OK did not close the notice");
     QVERIFY2(seen.shown == (expected != ExpectedNotice::None),
              qPrintable(seen.shown ? QStringLiteral("unexpected notice: ") + seen.text
                                    : QStringLiteral("missing notice: ") + noticeText(expected)));
     if (seen.shown) {
         ++noticesSeen;
         QCOMPARE(seen.text, noticeText(expected));
-        QCOMPARE(seen.title, QStringLiteral("Тилмора"));
+        QCOMPARE(seen.title, toQString(Expected::title));
         QCOMPARE(seen.icon, expected == ExpectedNotice::AnswerFirst ? QMessageBox::Warning : QMessageBox::Information);
         QCOMPARE(seen.buttons.size(), 1);
+        QCOMPARE(seen.parent.data(), form);
     }
 }
 
@@ -575,26 +526,18 @@ void TestRandomClicks::exitAndRelaunch()
         QVERIFY(tabTo(exitButton));
     QTimer::singleShot(0, form, [&] {
         if (fromKeyboard)
-            QTest::keyClick(exitButton, Qt::Key_Space);
+            driver.pressKey("Command7");
         else
-            QTest::mouseClick(exitButton, Qt::LeftButton);
+            driver.click("Command7");
     });
-    QTimer giveUp;
-    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-    giveUp.start(10000);
     int exitCode = -1;
-    const SeenNotice seen = pressOkOnNotice([&] { exitCode = QApplication::exec(); });
-    giveUp.stop();
-    // Closing the last window also posted a request to quit. The program
-    // ends here; this process goes on, and that stale request would end the
-    // next event loop it starts, a notice's.
-    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    const SeenNotice seen = pressOkOnNotice([&] { exitCode = WindowDriver::runEventLoop(); });
     QVERIFY2(!seen.shown, qPrintable(seen.text));
     QCOMPARE(exitCode, 0);
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 
-    idle();
+    WindowDriver::idle();
     delete form;
     form = nullptr;
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
@@ -603,7 +546,7 @@ void TestRandomClicks::exitAndRelaunch()
 
 void TestRandomClicks::typeAnswer(bool replace)
 {
-    const Problem *problem = ProblemBank::lookup(drill.problemToAnswer());
+    const Problem *problem = ProblemBank::lookup(problemToAnswer());
     const QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
     if (replace) {
         answerBox()->clear();
@@ -612,11 +555,18 @@ void TestRandomClicks::typeAnswer(bool replace)
     type(plainKeys(answer), replace ? QStringLiteral("the answer") : QStringLiteral("the answer after the text"));
 }
 
+// The problem whose answer is worth typing: the one on view, or the first to
+// come before the start.
+int TestRandomClicks::problemToAnswer() const
+{
+    return order[std::size_t(std::clamp(drill.position(), 1, problemCount) - 1)];
+}
+
 void TestRandomClicks::acceptPressed()
 {
-    const QString before = drill.verdict;
-    drill.accept(box);
-    rightVerdicts += drill.verdict == correct && before != correct;
+    const std::u16string before = drill.verdict;
+    drill.accept(toView(box));
+    rightVerdicts += drill.verdict == Expected::correct && before != Expected::correct;
 }
 
 void TestRandomClicks::type(const QList<Key> &keys, const QString &what)
@@ -677,20 +627,20 @@ bool TestRandomClicks::wholeTextSelected()
 void TestRandomClicks::checkState()
 {
     const QuizDisplay &display = form->quiz().display();
-    const QStringList shown{label("Label1")->text(), label("Label7")->text(), label("Label5")->text(),
-                            label("Label8")->text()};
+    const QStringList shown = driver.shownTexts();
     QCOMPARE(shown, (QStringList{toQString(display.expressionText), toQString(display.questionText), toQString(display.mistakesText),
                                  toQString(display.verdictText)}));
-    QCOMPARE(shown, (QStringList{drill.expression, drill.question, drill.mistakesText, drill.verdict}));
+    QCOMPARE(shown, (QStringList{toQString(drill.task), toQString(drill.question), toQString(drill.mistakesShown),
+                                 toQString(drill.verdict)}));
 
     const Quiz &quiz = form->quiz();
-    QCOMPARE(quiz.questionNumber(), drill.questionNumber);
-    QCOMPARE(quiz.attempts(), drill.attempts);
-    QCOMPARE(quiz.mistakes(), drill.mistakes);
-    QCOMPARE(quiz.answerAccepted(), drill.accepted);
-    if (drill.questionNumber > 0) {
+    QCOMPARE(quiz.questionNumber(), drill.position());
+    QCOMPARE(quiz.attempts(), drill.tries());
+    QCOMPARE(quiz.mistakes(), drill.mistakes());
+    QCOMPARE(quiz.answerAccepted(), drill.tries() > 0);
+    if (drill.position() > 0) {
         for (int position = 1; position <= problemCount; ++position)
-            QCOMPARE(quiz.orderAt(position), drill.order[std::size_t(position - 1)]);
+            QCOMPARE(quiz.orderAt(position), drill.order()[std::size_t(position - 1)]);
     }
     if (answerBox()->text() != box) {
         QFAIL(qPrintable(QStringLiteral("the answer box holds %1 units, expected %2; first difference at %3")
@@ -705,7 +655,7 @@ void TestRandomClicks::checkState()
 
     int rulesWindows = 0;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<Form2 *>(widget)) {
+        if (qobject_cast<RulesWindow *>(widget)) {
             ++rulesWindows;
             QVERIFY(widget->isVisible());
         }

@@ -1,4 +1,8 @@
-#include "rules_window.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/quiet_platform.h"
+#include "tests/support/test_palette.h"
+#include "tests/support/text.h"
+#include "ui/rules_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,6 +13,8 @@ class TestRulesWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void window();
@@ -16,12 +22,24 @@ private slots:
     void labels();
 
 private:
-    Form2 *rules = nullptr;
+    RulesWindow *rules = nullptr;
 };
+
+void TestRulesWindow::initTestCase()
+{
+    QuietPlatform::install();
+    TestPalette::use();
+}
+
+void TestRulesWindow::cleanupTestCase()
+{
+    QuietPlatform::uninstall();
+}
 
 void TestRulesWindow::init()
 {
-    rules = new Form2;
+    QuietPlatform::failOnUnexpectedWarnings();
+    rules = new RulesWindow;
     rules->show();
     QVERIFY(QTest::qWaitForWindowExposed(rules));
 }
@@ -34,7 +52,7 @@ void TestRulesWindow::cleanup()
 
 void TestRulesWindow::window()
 {
-    QCOMPARE(rules->windowTitle(), QStringLiteral("Правила"));
+    QCOMPARE(rules->windowTitle(), toQString(Expected::rulesTitle));
     QCOMPARE(rules->size(), QSize(485, 268));
     QCOMPARE(rules->minimumSize(), rules->maximumSize());
     QCOMPARE(rules->palette().color(QPalette::Window), QColor(192, 255, 255));
@@ -80,7 +98,7 @@ void TestRulesWindow::labels()
     QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(label->font().pointSizeF(), 14.25);
     QVERIFY(!label->font().bold());
-    QCOMPARE(label->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::ButtonText));
+    QCOMPARE(label->palette().color(QPalette::WindowText), TestPalette::buttonText);
     QCOMPARE(label->palette().color(QPalette::Window), QColor(192, 255, 255));
     QVERIFY(label->autoFillBackground());
     // Wrapped at word boundaries, the whole text fits the label.

@@ -1,0 +1,103 @@
+#pragma once
+
+// Drives the drill's windows as a student would: finds a control by its
+// object name, clicks it or presses it from the keyboard, types into the
+// answer box, reads the shown texts, answers the notices, and runs the event
+// loop the way the program does.
+
+#include "tests/support/notice_catcher.h"
+#include "tests/support/typing.h"
+#include "ui/rules_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+
+class WindowDriver {
+public:
+    explicit WindowDriver(QWidget *window = nullptr) : window_(window) {}
+
+    void setWindow(QWidget *window) { window_ = window; }
+
+    // The control of that object name. A missing control is a broken
+    // window, not a failed check: the run stops there.
+    template <class T>
+    T *control(const char *name) const
+    {
+        T *widget = window_ ? window_->findChild<T *>(QLatin1String(name)) : nullptr;
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLabel *label(const char *name) const { return control<QLabel>(name); }
+    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
+    QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
+
+    void click(const char *buttonName) const { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+    void pressKey(const char *buttonName) const { QTest::keyClick(button(buttonName), Qt::Key_Space); }
+
+    // Replaces what the answer box holds by text, typed key by key.
+    void type(const QString &text) const
+    {
+        answerBox()->clear();
+        typeText(answerBox(), text);
+    }
+
+    SeenNotice clickExpectingNotice(const char *buttonName, const std::function<void()> &whileShown = {}) const
+    {
+        return pressOkOnNotice([&] { click(buttonName); }, whileShown);
+    }
+
+    // The four lines the drill keeps up to date: task, question number,
+    // mistakes count, verdict.
+    QStringList shownTexts() const
+    {
+        return {label("Label1")->text(), label("Label7")->text(), label("Label5")->text(), label("Label8")->text()};
+    }
+
+    // The one rules window, or nullptr; a second one stops the run.
+    static QWidget *rulesWindow()
+    {
+        QWidget *found = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<RulesWindow *>(widget)) {
+                if (found)
+                    qFatal("more than one rules window");
+                found = widget;
+            }
+        }
+        return found;
+    }
+
+    // Control back in the event loop, as between two clicks of a student:
+    // posted events run and closed windows are deleted.
+    static void idle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs the event loop as the program does until something ends it, and
+    // returns its exit code; -1 if nothing did within the deadline. Closing
+    // the last window posts a quit of its own as well: the program would end
+    // there, but this process goes on, and the stale quit would end the next
+    // event loop it starts, a notice's.
+    static int runEventLoop(std::chrono::milliseconds deadline = std::chrono::seconds(10))
+    {
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        giveUp.callOnTimeout([] { QCoreApplication::exit(-1); });
+        giveUp.start(deadline);
+        const int exitCode = QApplication::exec();
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        return exitCode;
+    }
+
+private:
+    QWidget *window_;
+};
