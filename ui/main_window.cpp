@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/notice.h"
 #include "ui/rules_window.h"
@@ -38,12 +40,14 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random)
     : quiz_(std::move(random))
     , background_(QStringLiteral(":/background.jpg"))
 {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
     setUpWindow(this, u"Тилмора", {706, 487}, windowColour, windowFont);
     createLabels();
     createAnswerBox();
     createButtons();
     setUpFocusOrder();
+    announcer_ = new Announcer(this);
     refresh();
     rulesButton_->setFocus();
 }
@@ -142,6 +146,7 @@ void MainWindow::refresh()
     questionLabel_->setText(text(display.questionText));
     mistakesLabel_->setText(text(display.mistakesText));
     verdictLabel_->setText(text(display.verdictText));
+    announcer_->follow(quiz_);
 }
 
 std::u16string MainWindow::answerText() const
@@ -197,7 +202,5 @@ void MainWindow::showRules()
         rules_ = new RulesWindow;
         rules_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    rules_->show();
-    rules_->raise();
-    rules_->activateWindow();
+    rules_->showBeside(this);
 }

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Announcer;
 class RulesWindow;
 
 // The drill's main window. It owns the one Quiz of the run, hands it each
@@ -46,6 +47,7 @@ private:
     Quiz quiz_;
     QPixmap background_;
     QPointer<RulesWindow> rules_;
+    Announcer *announcer_ = nullptr;
 
     QLabel *taskLabel_ = nullptr;
     QLabel *questionLabel_ = nullptr;

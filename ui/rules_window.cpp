@@ -1,13 +1,18 @@
 #include "ui/rules_window.h"
 
+#include "ui/accessibility.h"
 #include "ui/look.h"
 
 #include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 
 using namespace Look;
 
 RulesWindow::RulesWindow()
 {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("Form2"));
     setUpWindow(this, u"Правила", {485, 268}, labelBackColour, {Face::TimesNewRoman, 15.75});
 
@@ -27,4 +32,39 @@ RulesWindow::RulesWindow()
     };
     for (const LabelRow &row : rows)
         makeLabel(this, row);
+}
+
+void RulesWindow::showBeside(const QWidget *window)
+{
+    if (!isVisible()) {
+        // The frame this window will get is not known before it is shown:
+        // it is taken to be as thick as that of the window beside it.
+        const QRect client = window->geometry(), frame = window->frameGeometry();
+        const QMargins border(client.left() - frame.left(), client.top() - frame.top(),
+                              frame.right() - client.right(), frame.bottom() - client.bottom());
+        move(placeBeside(frame, size().grownBy(border), window->screen()->availableGeometry()));
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+QPoint placeBeside(const QRect &beside, QSize size, const QRect &screen)
+{
+    // value, moved just far enough for a length starting there to end by
+    // high; never before low.
+    const auto within = [](int value, int low, int high, int length) {
+        return std::clamp(value, low, std::max(low, high + 1 - length));
+    };
+    const int top = within(beside.top(), screen.top(), screen.bottom(), size.height());
+    const int left = within(beside.left(), screen.left(), screen.right(), size.width());
+    const QPoint right(beside.right() + 1, top);
+    for (const QPoint place : {right, QPoint(beside.left() - size.width(), top),
+                               QPoint(left, beside.bottom() + 1), QPoint(left, beside.top() - size.height())}) {
+        if (screen.contains(QRect(place, size)))
+            return place;
+    }
+    return {within(right.x(), screen.left(), screen.right(), size.width()), top};
 }

@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+// Where a window with a frame of the given size goes beside the frame
+// `beside` within `screen`, the screen's available area: to its right, else
+// to its left, else below or above it, and where none of these fits, as near
+// to its right as the screen allows.
+QPoint placeBeside(const QRect &beside, QSize size, const QRect &screen);
+
 // The rule for expanding brackets, with examples. No buttons: it is closed
 // through its frame.
 class RulesWindow : public QWidget
@@ -10,4 +16,8 @@ class RulesWindow : public QWidget
 
 public:
     RulesWindow();
+
+    // Shows the rules beside window the first time, and brings them back on
+    // screen and to the front every time.
+    void showBeside(const QWidget *window);
 };

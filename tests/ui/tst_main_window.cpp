@@ -5,6 +5,7 @@
 #include "tests/support/test_palette.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "ui/announcer.h"
 #include "ui/main_window.h"
 
 #include <QAccessible>
@@ -276,6 +277,9 @@ void TestMainWindow::everyControlHasAnAccessibleName()
 {
     click("Command2");
     for (QWidget *widget : form->findChildren<QWidget *>()) {
+        // The announcer is no control: it only speaks what the controls show.
+        if (qobject_cast<Announcer *>(widget) || qobject_cast<Announcer *>(widget->parentWidget()))
+            continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         const QString name = accessible->text(QAccessible::Name);

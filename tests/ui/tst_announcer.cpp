@@ -1,0 +1,211 @@
+#include "core/problem_bank.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/quiet_platform.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/text.h"
+#include "tests/support/window_driver.h"
+#include "ui/announcer.h"
+#include "ui/main_window.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+// What a screen reader would have spoken: the names of the notifications
+// shown since the last take().
+QStringList spoken;
+
+void listen(QAccessibleEvent *event)
+{
+    QAccessibleInterface *source = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && source->role() == QAccessible::Notification)
+        spoken << source->text(QAccessible::Name);
+}
+
+QStringList take()
+{
+    return std::exchange(spoken, {});
+}
+
+QString expressionOf(int problem)
+{
+    return toQString(ProblemBank::lookup(problem)->expression);
+}
+
+QString answerOf(int problem)
+{
+    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
+}
+
+QAccessible::Role roleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object)->role();
+}
+
+} // namespace
+
+// The drill asks problems 11, 20, 4, 1, then the rest ascending.
+class TestAnnouncer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void seenByAScreenReaderOnly();
+    void eachStepIsToldOnce();
+    void answerBeforeTheStartIsNotJudged();
+    void theEndTellsTheLastCount();
+
+private:
+    void click(const char *name) { driver.click(name); }
+    void clickPastNotice(const char *name) { QVERIFY(driver.clickExpectingNotice(name).shown); }
+    void answer(const QString &text)
+    {
+        driver.type(text);
+        click("Command3");
+    }
+
+    MainWindow *form = nullptr;
+    WindowDriver driver;
+};
+
+void TestAnnouncer::initTestCase()
+{
+    QuietPlatform::install();
+    // As a screen reader would: Qt sends accessibility events only once one
+    // has asked for them.
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QAccessible::installUpdateHandler(listen);
+}
+
+void TestAnnouncer::cleanupTestCase()
+{
+    QuietPlatform::uninstall();
+}
+
+void TestAnnouncer::init()
+{
+    QuietPlatform::failOnUnexpectedWarnings();
+    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4, 1})));
+    driver.setWindow(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    take();
+}
+
+void TestAnnouncer::cleanup()
+{
+    delete form;
+    form = nullptr;
+    driver.setWindow(nullptr);
+    qDeleteAll(QApplication::topLevelWidgets());
+    take();
+}
+
+void TestAnnouncer::seenByAScreenReaderOnly()
+{
+    // Both windows are windows to a screen reader, not fillers.
+    QCOMPARE(roleOf(form), QAccessible::Window);
+    click("Command1");
+    QVERIFY(WindowDriver::rulesWindow());
+    QCOMPARE(roleOf(WindowDriver::rulesWindow()), QAccessible::Window);
+
+    // The announcement is a notification in a status bar, which a screen
+    // reader speaks without a role word; the bar lies beyond the window's
+    // edge and takes no focus.
+    auto *announcer = form->findChild<Announcer *>();
+    QVERIFY(announcer);
+    auto *announcement = announcer->findChild<Announcement *>();
+    QVERIFY(announcement);
+    QCOMPARE(roleOf(announcement), QAccessible::Notification);
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcement)->parent()->role(), QAccessible::StatusBar);
+    QVERIFY(announcer->isVisible());
+    QVERIFY(!form->rect().intersects(announcer->geometry()));
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(announcement->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->findChildren<QWidget *>() == QList<QWidget *>{announcement});
+}
+
+void TestAnnouncer::eachStepIsToldOnce()
+{
+    click("Command5");
+    QCOMPARE(take(), QStringList());
+
+    click("Command2");
+    QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
+
+    // Not judged: nothing accepted, or a rules request turned down.
+    click("Command3");
+    clickPastNotice("Command1");
+    QCOMPARE(take(), QStringList());
+
+    answer(QStringLiteral("0"));
+    QCOMPARE(take(), QStringList{toQString(Expected::wrong)});
+    // Only the first answer is judged.
+    answer(answerOf(11));
+    QCOMPARE(take(), QStringList());
+
+    click("Command5");
+    QCOMPARE(take(), QStringList{"Ошибок: 1. Вопрос 2. " + expressionOf(20)});
+
+    // Typed but not accepted: the drill stays where it is.
+    driver.type(QStringLiteral("6-3х"));
+    clickPastNotice("Command5");
+    QCOMPARE(take(), QStringList());
+
+    answer(answerOf(20));
+    QCOMPARE(take(), QStringList{toQString(Expected::correct)});
+
+    // The count on view stays 1, so it is not told again.
+    click("Command5");
+    QCOMPARE(take(), QStringList{"Вопрос 3. " + expressionOf(4)});
+
+    click("Command5");
+    QCOMPARE(take(), QStringList{"Ошибок: 2. Вопрос 4. " + expressionOf(1)});
+
+    // The start button, out of sight but in the focus order, does nothing more.
+    driver.pressKey("Command2");
+    QCOMPARE(take(), QStringList());
+}
+
+void TestAnnouncer::answerBeforeTheStartIsNotJudged()
+{
+    answer(QStringLiteral("0"));
+    QCOMPARE(take(), QStringList());
+    click("Command2");
+    QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
+    answer(QStringLiteral("0"));
+    QCOMPARE(take(), QStringList());
+    click("Command5");
+    QCOMPARE(take(), QStringList{"Вопрос 2. " + expressionOf(20)});
+}
+
+void TestAnnouncer::theEndTellsTheLastCount()
+{
+    click("Command2");
+    for (int position = 1; position < 20; ++position)
+        click("Command5");
+    QCOMPARE(take().last(), "Ошибок: 19. Вопрос 20. " + expressionOf(19));
+
+    // The last advance counts the last mistake; the end itself is the
+    // notice's to tell, and nothing follows it.
+    QStringList beforeNotice;
+    QVERIFY(driver.clickExpectingNotice("Command5", [&] { beforeNotice = take(); }).shown);
+    QCOMPARE(beforeNotice, QStringList{"Ошибок: 20"});
+    clickPastNotice("Command5");
+    QCOMPARE(take(), QStringList());
+}
+
+QTEST_MAIN(TestAnnouncer)
+#include "tst_announcer.moc"

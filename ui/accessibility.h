@@ -1,0 +1,6 @@
+#pragma once
+
+// Roles that Qt does not give the program's widgets by itself: a top-level
+// QWidget is a filler to a screen reader, not a window, and an announcement
+// has no role of its own. Installed once, before the first window is named.
+void installAccessibleRoles();

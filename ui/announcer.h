@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStatusBar>
+
+class Quiz;
+
+// One line of speech for a screen reader. Exposed as a notification, whose
+// name a screen reader speaks each time it is shown.
+class Announcement : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Announcement(QWidget *parent);
+};
+
+// Tells a screen reader what the drill has just put on view, without moving
+// the keyboard focus: the question number and the task after the start and
+// each advance, the mistakes count when it changes and the verdict after a
+// judged answer. A screen reader does not speak a changed label that lacks
+// the focus, so the news goes out as a notification; inside a status bar it
+// is spoken without a role word. The bar lies beyond the window's edge and
+// is never seen.
+class Announcer : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget *window);
+
+    // Called after every refresh of the window's labels from quiz.
+    void follow(const Quiz &quiz);
+
+    // The last text sent to the screen reader.
+    QString lastAnnouncement() const;
+
+private:
+    void announce(const QString &text);
+
+    Announcement *announcement_;
+    int questionNumber_ = 0;
+    int attempts_ = 0;
+    int mistakesOnView_ = 0;
+};
