@@ -62,6 +62,8 @@ public:
     // Every non-empty acceptance is an attempt, and the advance clears both,
     // so an accepted answer and attempts above 0 are one and the same.
     bool answerAccepted() const { return attempts_ > 0; }
+    // A problem is on view: the drill has started and is not over.
+    bool problemCurrent() const { return questionNumber_ >= 1 && questionNumber_ <= problemCount; }
 
     // The problem asked at position p (1..20); 0 before the start.
     int orderAt(int position) const { return order_[static_cast<std::size_t>(position - 1)]; }
@@ -70,7 +72,6 @@ public:
 private:
     void drawOrder();
     void loadCurrentProblem();
-    bool problemCurrent() const { return questionNumber_ >= 1 && questionNumber_ <= problemCount; }
 
     std::unique_ptr<RandomSource> random_;
     int questionNumber_ = 0;

@@ -24,7 +24,6 @@ void Announcer::follow(const Quiz &quiz)
     using Look::text;
     const QuizDisplay &display = quiz.display();
     const int questionNumber = quiz.questionNumber();
-    const bool problemOnView = questionNumber >= 1 && questionNumber <= Quiz::problemCount;
     QStringList news;
     if (questionNumber != questionNumber_) {
         // Leaving a problem brings the mistakes count on view up to date.
@@ -32,21 +31,19 @@ void Announcer::follow(const Quiz &quiz)
             mistakesOnView_ = quiz.mistakes();
             news << QStringLiteral("Ошибок: ") + text(display.mistakesText);
         }
-        if (problemOnView)
+        if (quiz.problemCurrent())
             news << QStringLiteral("Вопрос ") + text(display.questionText) << text(display.expressionText);
-    } else if (problemOnView && attempts_ == 0 && quiz.attempts() == 1) {
+    } else if (quiz.problemCurrent() && attempts_ == 0 && quiz.attempts() == 1) {
         // Only the first answer accepted for a problem is judged.
         news << text(display.verdictText);
     }
     questionNumber_ = questionNumber;
     attempts_ = quiz.attempts();
+    // One notification for all of it: a screen reader reads the name only
+    // when it comes to the event, and would read a second one sent at once
+    // with the text of the last.
     if (!news.isEmpty())
         announce(news.join(QStringLiteral(". ")));
-}
-
-QString Announcer::lastAnnouncement() const
-{
-    return announcement_->accessibleName();
 }
 
 void Announcer::announce(const QString &text)

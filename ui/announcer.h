@@ -31,13 +31,11 @@ public:
     // Called after every refresh of the window's labels from quiz.
     void follow(const Quiz &quiz);
 
-    // The last text sent to the screen reader.
-    QString lastAnnouncement() const;
-
 private:
     void announce(const QString &text);
 
     Announcement *announcement_;
+    // What the listener has been told of, in the drill's own numbers.
     int questionNumber_ = 0;
     int attempts_ = 0;
     int mistakesOnView_ = 0;
