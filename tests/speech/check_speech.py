@@ -221,6 +221,14 @@ def run(program, home, log, children):
 
 
 def main():
+    # Orca ends every other Orca of the same user as it starts, and the
+    # user's own screen reader must not go for a test. In a namespace of its
+    # own the test sees, and ends, only the processes it started, all of
+    # which go with it.
+    if os.environ.get("TILMORA_SPEECH_ISOLATED") != "1":
+        os.environ["TILMORA_SPEECH_ISOLATED"] = "1"
+        os.execvp("unshare", ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc",
+                              "--kill-child", sys.executable, *sys.argv])
     log = OrcaLog()
     children = []
     with tempfile.TemporaryDirectory(prefix="tilmora-speech-", ignore_cleanup_errors=True) as home:
