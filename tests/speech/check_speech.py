@@ -30,7 +30,7 @@ SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)\.?'\s*(\{.*\})?$")
 # Cyrillic letter and a final " =".
 TASK = r"[-+()0-9 \u0445]+ ="
 # Orca speaks within a fraction of a second of an event; a second and a half
-# of silence ends a step.
+# without a new utterance ends a step.
 QUIET_SECONDS = 1.5
 WAIT_SECONDS = 30
 
@@ -91,11 +91,14 @@ class OrcaLog:
                 if left <= 0:
                     return None
                 self.changed.wait(left)
-            while True:
-                count = len(self.lines)
-                self.changed.wait(QUIET_SECONDS)
-                if len(self.lines) == count:
-                    return self.speech(start)
+            said = self.speech(start)
+            quiet_until = time.monotonic() + QUIET_SECONDS
+            while (left := quiet_until - time.monotonic()) > 0 and quiet_until < deadline + WAIT_SECONDS:
+                self.changed.wait(left)
+                if self.speech(start) != said:
+                    said = self.speech(start)
+                    quiet_until = time.monotonic() + QUIET_SECONDS
+            return said
 
 
 def start_display(environment):
