@@ -5,7 +5,11 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 
 #include <array>
 
@@ -51,6 +55,90 @@ QIcon drillIcon()
     QImageReader reader(QStringLiteral(":/icon-48.png"), "png");
     reader.setAutoDetectImageFormat(false);
     return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+// Buttons as the drill was drawn: a flat face in the button's own colour
+// inside a raised edge, sunken while pressed, whatever the desktop's style
+// would paint. The label, the focus frame and everything else are that
+// style's.
+class ButtonFaceStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_PanelButtonCommand:
+            drawPanel(option, painter);
+            return;
+        case PE_FrameDefaultButton: // part of the panel
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    // Some styles, Fusion among them, show the focus in the panel they paint
+    // rather than in a focus frame; with that panel replaced, the frame is
+    // drawn here for every style alike.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (element != CE_PushButton || !button) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        drawControl(CE_PushButtonBevel, button, painter, widget);
+        QStyleOptionButton label = *button;
+        label.rect = subElementRect(SE_PushButtonContents, button, widget);
+        drawControl(CE_PushButtonLabel, &label, painter, widget);
+        if (button->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*button);
+            focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+private:
+    // Two rings of one pixel each around the face, and a black one outside
+    // them on the default button. The edge colours come from the face, so
+    // that it reads as raised on any desktop palette.
+    static void drawPanel(const QStyleOption *option, QPainter *painter)
+    {
+        const QColor face = option->palette.color(QPalette::Button);
+        const QPalette shades(face);
+        const QColor light = shades.color(QPalette::Light);
+        const QColor dark = shades.color(QPalette::Dark);
+        const bool sunken = option->state & (State_Sunken | State_On);
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+
+        QRect r = option->rect;
+        if (button && button->features & QStyleOptionButton::DefaultButton) {
+            painter->fillRect(r, Qt::black);
+            r.adjust(1, 1, -1, -1);
+        }
+        painter->fillRect(r, sunken ? light : QColor(Qt::black));
+        painter->fillRect(r.adjusted(0, 0, -1, -1), sunken ? QColor(Qt::black) : light);
+        painter->fillRect(r.adjusted(1, 1, -1, -1), sunken ? face : dark);
+        painter->fillRect(r.adjusted(1, 1, -2, -2), sunken ? dark : face);
+        painter->fillRect(r.adjusted(2, 2, -2, -2), face);
+    }
+};
+
+// One for each application style, over a copy of it: tests make windows
+// under several styles in one run. The application owns them.
+QStyle *buttonStyle()
+{
+    static QPointer<QProxyStyle> style;
+    const QString base = QApplication::style()->name();
+    if (!style || style->baseStyle()->name() != base) {
+        style = new ButtonFaceStyle(base);
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 } // namespace
@@ -109,6 +197,7 @@ QPushButton *makeButton(QWidget *parent, const ButtonRow &row)
     button->setFont(font(row.font));
     button->setAutoDefault(false);
     setColours(button, {{QPalette::Button, buttonColour}});
+    button->setStyle(buttonStyle());
     return button;
 }
 
