@@ -71,6 +71,8 @@ QString text(std::u16string_view text);
 // A window of fixed client size, back colour, font and the drill's icon.
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &font);
 QLabel *makeLabel(QWidget *parent, const LabelRow &row);
+// Painted as drawn, a flat face in buttonColour inside a raised edge, under
+// whatever style the application has.
 QPushButton *makeButton(QWidget *parent, const ButtonRow &row);
 
 } // namespace Look
