@@ -1,14 +1,16 @@
 #include "ui/look.h"
 
+#include "assets/pictures.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QResource>
 #include <QStyleOption>
 
 #include <array>
@@ -48,13 +50,25 @@ QString familyOf(Face face)
     return chosen[static_cast<std::size_t>(face)];
 }
 
-// Read as PNG outright: left to guess the format, the reader first offers
-// the file to every image plugin, loading the gif and ico ones for nothing.
-QIcon drillIcon()
+// A picture the program carries at ratio 1, shown from where it lies in the
+// program's data: there is nothing to decode and no image plugin to load.
+QImage carried(const QString &path)
 {
-    QImageReader reader(QStringLiteral(":/icon-48.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return QImage::fromData(resource.uncompressedData(), "BMP");
+    return Pictures::bitmapView(QByteArrayView(resource.data(), resource.size()));
+}
+
+QIcon drillIcon(qreal ratio)
+{
+    QIcon icon(QPixmap::fromImage(carried(QStringLiteral(":/icon-48.bmp"))));
+    if (ratio != 1) {
+        QImage sharp = Pictures::paintIcon(qRound(Pictures::windowIconSize * ratio));
+        sharp.setDevicePixelRatio(ratio);
+        icon.addPixmap(QPixmap::fromImage(std::move(sharp)));
+    }
+    return icon;
 }
 
 // Buttons as the drill was drawn: a flat face in the button's own colour
@@ -143,6 +157,11 @@ QStyle *buttonStyle()
 
 } // namespace
 
+QImage background(qreal ratio)
+{
+    return ratio == 1 ? carried(QStringLiteral(":/background.bmp")) : Pictures::paintBackground(ratio);
+}
+
 QFont font(const FontStyle &style)
 {
     QFont font(familyOf(style.face));
@@ -167,7 +186,7 @@ QString text(std::u16string_view text)
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &windowFont)
 {
     window->setWindowTitle(text(caption));
-    window->setWindowIcon(drillIcon());
+    window->setWindowIcon(drillIcon(window->devicePixelRatioF()));
     window->setFixedSize(clientSize);
     window->setFont(font(windowFont));
     setColours(window, {{QPalette::Window, backColour}});

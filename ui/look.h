@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPalette>
 #include <QRect>
 
@@ -64,11 +65,16 @@ struct ButtonRow {
     FontStyle font;
 };
 
+// The main window's backdrop for a device pixel ratio: at 1 the very pixels
+// the window has always shown, at any other ratio painted at its resolution.
+QImage background(qreal ratio);
+
 QFont font(const FontStyle &style);
 void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours);
 QString text(std::u16string_view text);
 
-// A window of fixed client size, back colour, font and the drill's icon.
+// A window of fixed client size, back colour, font and the drill's icon,
+// the icon sharp at the window's device pixel ratio.
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &font);
 QLabel *makeLabel(QWidget *parent, const LabelRow &row);
 // Painted as drawn, a flat face in buttonColour inside a raised edge, under

@@ -38,7 +38,6 @@ constexpr QPoint startButtonAway = Twips{17000, 0, 0, 0}.pixels().topLeft();
 
 MainWindow::MainWindow(std::unique_ptr<RandomSource> random)
     : quiz_(std::move(random))
-    , background_(QStringLiteral(":/background.jpg"))
 {
     installAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
@@ -134,9 +133,14 @@ void MainWindow::setUpFocusOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+// The backdrop is made for the first paint, and again on a screen of
+// another ratio, so that it always has the device's own pixels.
 void MainWindow::paintEvent(QPaintEvent *)
 {
-    QPainter(this).drawPixmap(0, 0, background_);
+    const qreal ratio = devicePixelRatioF();
+    if (background_.isNull() || background_.devicePixelRatio() != ratio)
+        background_ = Look::background(ratio);
+    QPainter(this).drawImage(0, 0, background_);
 }
 
 void MainWindow::refresh()

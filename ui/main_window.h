@@ -2,7 +2,7 @@
 
 #include "core/quiz.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,7 +45,7 @@ private:
     std::u16string answerText() const;
 
     Quiz quiz_;
-    QPixmap background_;
+    QImage background_;
     QPointer<RulesWindow> rules_;
     Announcer *announcer_ = nullptr;
 

@@ -6,6 +6,7 @@
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
 #include "ui/announcer.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QAccessible>
@@ -157,7 +158,7 @@ void TestMainWindow::launchState()
         QCOMPARE(button(names[i])->text(), captions[i]);
 
     // The picture is drawn unscaled from the top-left corner and fills the window.
-    const QImage picture(QStringLiteral(":/background.jpg"));
+    const QImage picture = Look::background(1);
     QCOMPARE(picture.size(), QSize(707, 488));
     const QImage shot = form->grab().toImage();
     for (const QPoint corner : {QPoint(0, 0), QPoint(705, 0), QPoint(0, 486), QPoint(705, 486), QPoint(353, 30)})

@@ -1,0 +1,152 @@
+// Run once per device pixel ratio, which CTest sets through QT_SCALE_FACTOR.
+
+#include "assets/pictures.h"
+#include "tests/support/quiet_platform.h"
+#include "ui/main_window.h"
+#include "ui/rules_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTest>
+
+#include <cmath>
+
+class TestScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void backgroundHasTheDevicePixels_data();
+    void backgroundHasTheDevicePixels();
+    void backgroundIsNoBlownUpCopy();
+    void iconHasTheDevicePixels();
+
+private:
+    // The picture the window shows at this ratio, painted for it or, at 1,
+    // what the window has always shown.
+    QImage expectedBackground() const;
+    // A rectangle in device-independent pixels, as the device pixels wholly inside it.
+    QRect devicePixels(QRect logical) const;
+
+    qreal ratio = 1;
+    MainWindow *form = nullptr;
+};
+
+void TestScale::initTestCase()
+{
+    QuietPlatform::install();
+    ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+}
+
+void TestScale::cleanupTestCase()
+{
+    QuietPlatform::uninstall();
+}
+
+void TestScale::init()
+{
+    QuietPlatform::failOnUnexpectedWarnings();
+    form = new MainWindow;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->devicePixelRatioF(), ratio);
+}
+
+void TestScale::cleanup()
+{
+    delete form;
+    form = nullptr;
+}
+
+QImage TestScale::expectedBackground() const
+{
+    if (ratio == 1)
+        return QImage(QStringLiteral(":/shown/background.jpg")).convertToFormat(QImage::Format_RGB32);
+    return Pictures::paintBackground(ratio);
+}
+
+QRect TestScale::devicePixels(QRect logical) const
+{
+    const int left = int(std::ceil(logical.left() * ratio));
+    const int top = int(std::ceil(logical.top() * ratio));
+    const int right = int(std::floor((logical.right() + 1) * ratio)) - 1;
+    const int bottom = int(std::floor((logical.bottom() + 1) * ratio)) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Where no control covers the backdrop: the title above the first row, the
+// tools in the margin, the books below the last buttons.
+void TestScale::backgroundHasTheDevicePixels_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("title") << QRect(0, 0, 706, 72);
+    QTest::newRow("margin") << QRect(0, 72, 64, 415);
+    QTest::newRow("books") << QRect(0, 418, 706, 69);
+}
+
+void TestScale::backgroundHasTheDevicePixels()
+{
+    QFETCH(QRect, area);
+    const QPixmap shot = form->grab();
+    QCOMPARE(shot.devicePixelRatio(), ratio);
+    const QImage shown = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = expectedBackground();
+    QCOMPARE(expected.size(), QSize(int(std::ceil(707 * ratio - 1e-9)), int(std::ceil(488 * ratio - 1e-9))));
+
+    const QRect pixels = devicePixels(area);
+    QVERIFY(shown.rect().contains(pixels));
+    const QImage got = shown.copy(pixels);
+    const QImage want = expected.copy(pixels);
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) is #%3, the picture has #%4")
+                                     .arg(pixels.left() + x).arg(pixels.top() + y)
+                                     .arg(got.pixel(x, y), 6, 16).arg(want.pixel(x, y), 6, 16)));
+}
+
+// The window's own pixels beat any picture made for ratio 1 and enlarged:
+// neither nearest nor smooth enlarging of the ratio-1 picture gives them.
+void TestScale::backgroundIsNoBlownUpCopy()
+{
+    if (ratio == 1)
+        QSKIP("nothing is enlarged at ratio 1");
+    const QRect title = devicePixels(QRect(0, 0, 706, 72));
+    const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(title);
+    const QImage original = QImage(QStringLiteral(":/shown/background.jpg")).convertToFormat(QImage::Format_RGB32);
+    const QSize enlarged = Pictures::paintBackground(ratio).size();
+    for (const Qt::TransformationMode mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
+        const QImage blownUp = original.scaled(enlarged, Qt::IgnoreAspectRatio, mode).copy(title);
+        long differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != blownUp.pixel(x, y);
+        QVERIFY2(differing > shown.width() * shown.height() / 10,
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(shown.width() * shown.height())));
+    }
+}
+
+// Both windows carry the icon at the device's resolution; at 1, the very
+// pixels of the 48-pixel icon.
+void TestScale::iconHasTheDevicePixels()
+{
+    auto *rules = new RulesWindow;
+    const int size = qRound(48 * ratio);
+    QImage expected = ratio == 1 ? QImage(QStringLiteral(":/shown/icon-48.png")) : Pictures::paintIcon(size);
+    expected.setDevicePixelRatio(ratio);
+    for (QWidget *window : {static_cast<QWidget *>(form), static_cast<QWidget *>(rules)}) {
+        const QPixmap pixmap = window->windowIcon().pixmap(QSize(48, 48), ratio);
+        QCOMPARE(pixmap.size(), QSize(size, size));
+        QCOMPARE(pixmap.devicePixelRatio(), ratio);
+        QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    delete rules;
+}
+
+QTEST_MAIN(TestScale)
+#include "tst_scale.moc"
