@@ -65,30 +65,39 @@ QPainterPath centredText(const QString &text, const QFont &font, QPointF centre)
 
 // ---------------------------------------------------------------- background
 
-// extent: the picture's size in device-independent pixels, which at a
-// fractional ratio reaches a little beyond the drawn 707 x 488.
-void paintField(QPainter &p, QSizeF extent)
+// Where each part of the picture leaves ink, in device-independent pixels,
+// with room to spare; a repaint of an area skips the parts clear of it.
+constexpr QRectF fieldArea(0, 0, 709, 490);
+constexpr QRectF titleArea(232, 4, 246, 67);
+constexpr QRectF toolsArea(0, 0, 80, 163);
+constexpr QRectF booksArea(566, 398, 147, 96);
+
+// Covers a little more than the picture, so that at a fractional ratio the
+// device pixels beyond 707 x 488 are painted too.
+void paintField(QPainter &p, const QRectF &area)
 {
-    const QRectF all(QPointF(0, 0), extent);
+    const QRectF all = fieldArea;
 
     // Lighter at the top so the title stands out, a touch deeper at the
     // bottom; both stay close to the labels' own cyan (192,255,255).
     QLinearGradient field(0, 0, 0, backgroundHeight);
     field.setColorAt(0.0, QColor(206, 255, 255));
     field.setColorAt(1.0, QColor(170, 246, 250));
-    p.fillRect(all, field);
+    p.fillRect(all & area.adjusted(-1, -1, 1, 1), field);
 
     // Exercise-book squares: faint enough that labels on top read cleanly.
     constexpr int cell = 16;
     p.setPen(QPen(QColor(60, 170, 200, 46), 1));
-    for (int x = 8; x < extent.width(); x += cell)
-        p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, extent.height()));
-    for (int y = 8; y < extent.height(); y += cell)
-        p.drawLine(QPointF(0, y + 0.5), QPointF(extent.width(), y + 0.5));
+    for (int x = 8; x < all.width(); x += cell)
+        if (x + 2 >= area.left() && x - 1 <= area.right())
+            p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, all.height()));
+    for (int y = 8; y < all.height(); y += cell)
+        if (y + 2 >= area.top() && y - 1 <= area.bottom())
+            p.drawLine(QPointF(0, y + 0.5), QPointF(all.width(), y + 0.5));
 
     // The red margin of a school notebook; x = 58 keeps it left of every widget.
     p.setPen(QPen(QColor(225, 80, 110, 140), 1.4));
-    p.drawLine(QPointF(58.5, 0), QPointF(58.5, extent.height()));
+    p.drawLine(QPointF(58.5, 0), QPointF(58.5, all.height()));
 }
 
 void paintTitle(QPainter &p)
@@ -482,6 +491,20 @@ QImage paintIcon(int size)
 }
 
 
+void paintBackground(QPainter &p, const QRectF &area)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    paintField(p, area);
+    if (area.intersects(titleArea))
+        paintTitle(p);
+    if (area.intersects(toolsArea))
+        paintTopLeft(p);
+    if (area.intersects(booksArea))
+        paintBottomRight(p);
+    p.restore();
+}
+
 QImage paintBackground(qreal ratio)
 {
     const QSize pixels(int(std::ceil(backgroundSize.width() * ratio - 1e-9)),
@@ -489,11 +512,7 @@ QImage paintBackground(qreal ratio)
     QImage img(pixels, QImage::Format_RGB32);
     img.setDevicePixelRatio(ratio);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintField(p, QSizeF(pixels) / ratio);
-    paintTitle(p);
-    paintTopLeft(p);
-    paintBottomRight(p);
+    paintBackground(p, fieldArea);
     return img;
 }
 

@@ -19,6 +19,11 @@ constexpr int windowIconSize = 48;
 // that cover backgroundSize, with the ratio set on the image.
 QImage paintBackground(qreal ratio);
 
+// Paints the backdrop with p, which is set up for device-independent
+// pixels, at least where it reaches into area (of those pixels), and
+// leaves out the parts of it that lie wholly outside area.
+void paintBackground(QPainter &p, const QRectF &area);
+
 // The square icon, size device pixels wide, with no ratio set.
 QImage paintIcon(int size);
 

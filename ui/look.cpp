@@ -157,9 +157,14 @@ QStyle *buttonStyle()
 
 } // namespace
 
-QImage background(qreal ratio)
+QImage carriedBackground()
 {
-    return ratio == 1 ? carried(QStringLiteral(":/background.bmp")) : Pictures::paintBackground(ratio);
+    return carried(QStringLiteral(":/background.bmp"));
+}
+
+void paintBackground(QPainter &painter, const QRect &area)
+{
+    Pictures::paintBackground(painter, area);
 }
 
 QFont font(const FontStyle &style)

@@ -16,6 +16,7 @@
 #include <utility>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QWidget;
 
@@ -65,9 +66,12 @@ struct ButtonRow {
     FontStyle font;
 };
 
-// The main window's backdrop for a device pixel ratio: at 1 the very pixels
-// the window has always shown, at any other ratio painted at its resolution.
-QImage background(qreal ratio);
+// The main window's backdrop at device pixel ratio 1: the very pixels the
+// window has always shown, where they lie in the program's data.
+QImage carriedBackground();
+// The backdrop at any other ratio, painted at the device's resolution where
+// area (in device-independent pixels) needs it.
+void paintBackground(QPainter &painter, const QRect &area);
 
 QFont font(const FontStyle &style);
 void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours);

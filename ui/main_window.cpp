@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -133,14 +134,19 @@ void MainWindow::setUpFocusOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-// The backdrop is made for the first paint, and again on a screen of
-// another ratio, so that it always has the device's own pixels.
-void MainWindow::paintEvent(QPaintEvent *)
+// At ratio 1 the carried picture; at any other the backdrop is painted
+// straight into the window at the device's resolution, only as much as the
+// repaint needs, so that no second copy of the window's pixels is kept.
+void MainWindow::paintEvent(QPaintEvent *event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (background_.isNull() || background_.devicePixelRatio() != ratio)
-        background_ = Look::background(ratio);
-    QPainter(this).drawImage(0, 0, background_);
+    QPainter painter(this);
+    if (devicePixelRatioF() == 1) {
+        if (background_.isNull())
+            background_ = carriedBackground();
+        painter.drawImage(0, 0, background_);
+    } else {
+        Look::paintBackground(painter, event->rect());
+    }
 }
 
 void MainWindow::refresh()

@@ -79,7 +79,7 @@ void TestBitmap::carriedBackgroundIsShownWhereItLies()
     const QResource resource(QStringLiteral(":/background.bmp"));
     QVERIFY(resource.isValid());
     QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
-    const QImage background = Look::background(1);
+    const QImage background = Look::carriedBackground();
     QCOMPARE(background.size(), Pictures::backgroundSize);
     const auto *bits = reinterpret_cast<const uchar *>(background.constBits());
     QVERIFY(bits > resource.data() && bits < resource.data() + resource.size());

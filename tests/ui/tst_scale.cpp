@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 
 class TestScale : public QObject
 {
@@ -23,6 +24,7 @@ private slots:
     void backgroundHasTheDevicePixels_data();
     void backgroundHasTheDevicePixels();
     void backgroundIsNoBlownUpCopy();
+    void partRepaintsMatchTheWhole();
     void iconHasTheDevicePixels();
 
 private:
@@ -31,6 +33,9 @@ private:
     QImage expectedBackground() const;
     // A rectangle in device-independent pixels, as the device pixels wholly inside it.
     QRect devicePixels(QRect logical) const;
+    // The first device pixel in area where got differs from want by more
+    // than tolerance in a channel, as text.
+    QString firstDifference(const QImage &got, const QImage &want, QRect area, int tolerance = 0) const;
 
     qreal ratio = 1;
     MainWindow *form = nullptr;
@@ -78,6 +83,20 @@ QRect TestScale::devicePixels(QRect logical) const
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+QString TestScale::firstDifference(const QImage &got, const QImage &want, QRect area, int tolerance) const
+{
+    const auto near = [tolerance](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!near(got.pixel(x, y), want.pixel(x, y)))
+                return QStringLiteral("device pixel (%1, %2) is #%3, the picture has #%4")
+                    .arg(x).arg(y).arg(got.pixel(x, y), 6, 16).arg(want.pixel(x, y), 6, 16);
+    return {};
+}
+
 // Where no control covers the backdrop: the title above the first row, the
 // tools in the margin, the books below the last buttons.
 void TestScale::backgroundHasTheDevicePixels_data()
@@ -99,14 +118,36 @@ void TestScale::backgroundHasTheDevicePixels()
 
     const QRect pixels = devicePixels(area);
     QVERIFY(shown.rect().contains(pixels));
-    const QImage got = shown.copy(pixels);
-    const QImage want = expected.copy(pixels);
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x)
-            if (got.pixel(x, y) != want.pixel(x, y))
-                QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) is #%3, the picture has #%4")
-                                     .arg(pixels.left() + x).arg(pixels.top() + y)
-                                     .arg(got.pixel(x, y), 6, 16).arg(want.pixel(x, y), 6, 16)));
+    const QString difference = firstDifference(shown, expected, pixels);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A hover or a blinking cursor repaints only a small part of the window;
+// each part, painted alone, is that part of the whole picture. Where a
+// repaint cuts a translucent shape, Qt's rasteriser steps its gradient and
+// edge coverage from the cut, a few levels apart; a part left out or put
+// in the wrong place differs by far more.
+void TestScale::partRepaintsMatchTheWhole()
+{
+    const QImage expected = expectedBackground();
+    QList<QRect> parts;
+    for (int top = 0; top < 487; top += 40)
+        for (int left = 0; left < 706; left += 50)
+            parts << QRect(left, top, 50, 40).intersected(form->rect());
+    for (const QObject *child : form->children())
+        if (child->isWidgetType())
+            parts << static_cast<const QWidget *>(child)->geometry().intersected(form->rect());
+
+    for (const QRect &part : parts) {
+        QImage painted(devicePixels(form->rect()).size(), QImage::Format_RGB32);
+        painted.setDevicePixelRatio(ratio);
+        painted.fill(Qt::magenta);
+        form->render(&painted, part.topLeft(), QRegion(part), QWidget::DrawWindowBackground);
+        const QString difference = firstDifference(painted, expected, devicePixels(part), 4);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("painting %1,%2 %3x%4 alone: ")
+                                                      .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
+                                                  + difference));
+    }
 }
 
 // The window's own pixels beat any picture made for ratio 1 and enlarged:
