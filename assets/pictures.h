@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
+
+class QPainter;
 
 namespace Pictures {
 
