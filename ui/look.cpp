@@ -167,6 +167,11 @@ void paintBackground(QPainter &painter, const QRect &area)
     Pictures::paintBackground(painter, area);
 }
 
+void useProgramStyle()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
 QFont font(const FontStyle &style)
 {
     QFont font(familyOf(style.face));

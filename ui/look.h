@@ -73,6 +73,10 @@ QImage carriedBackground();
 // area (in device-independent pixels) needs it.
 void paintBackground(QPainter &painter, const QRect &area);
 
+// The style of the whole program, set before any window is made, so that it
+// looks the same on every desktop: Fusion, where Windows would have its own.
+void useProgramStyle();
+
 QFont font(const FontStyle &style);
 void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours);
 QString text(std::u16string_view text);

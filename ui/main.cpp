@@ -1,3 +1,4 @@
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -26,8 +27,7 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {program, nullptr};
     QApplication app(qtArgc, qtArgv);
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.tilmora.Tilmora"));
-    // Fusion paints buttons in the colour they are given on every desktop.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    Look::useProgramStyle();
     MainWindow window;
     window.show();
     return app.exec();

@@ -5,6 +5,7 @@
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
 #include "ui/announcer.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QAccessible>
@@ -83,6 +84,7 @@ private:
 void TestAnnouncer::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
     // As a screen reader would: Qt sends accessibility events only once one
     // has asked for them.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);

@@ -4,6 +4,7 @@
 #include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QLineEdit>
@@ -96,6 +97,7 @@ private:
 void TestLeaks::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
 }
 
 void TestLeaks::cleanupTestCase()

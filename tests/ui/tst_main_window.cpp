@@ -1,4 +1,5 @@
 #include "core/problem_bank.h"
+#include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/quiet_platform.h"
 #include "tests/support/scripted_random.h"
@@ -96,6 +97,7 @@ private:
 void TestMainWindow::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
     TestPalette::use();
 }
 
@@ -171,25 +173,27 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<qreal>("pointSize");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("face");
     QTest::addColumn<QColor>("textColour"); // invalid: the system's button text
     QTest::addColumn<int>("alignment");     // horizontal; buttons always centre
 
     const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), buttonText;
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
-    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << navy << left;
-    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << navy << centre;
-    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << buttonText << centre;
-    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << navy << left;
-    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << red << centre;
-    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << blue << centre;
-    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << buttonText << centre;
-    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << red << centre;
-    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << blue << right;
-    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << blue << left;
-    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << buttonText << centre;
-    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << buttonText << centre;
-    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << buttonText << centre;
-    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << buttonText << centre;
+    const QString arial = ExpectedFace::arial(), msSansSerif = ExpectedFace::msSansSerif();
+    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
+    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
+    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
+    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
+    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
+    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
+    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
+    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
+    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
+    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
 }
 
 void TestMainWindow::controlsSitWhereDrawn()
@@ -198,6 +202,7 @@ void TestMainWindow::controlsSitWhereDrawn()
     QFETCH(QRect, geometry);
     QFETCH(qreal, pointSize);
     QFETCH(bool, bold);
+    QFETCH(QString, face);
     QFETCH(QColor, textColour);
     QFETCH(int, alignment);
 
@@ -205,8 +210,7 @@ void TestMainWindow::controlsSitWhereDrawn()
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->font().pointSizeF(), pointSize);
     QCOMPARE(widget->font().bold(), bold);
-    // Every face resolves to Liberation Sans here, never to a wider fallback.
-    QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(widget->font()).family(), face);
 
     const QPalette palette = widget->palette();
     if (auto *box = qobject_cast<QLineEdit *>(widget)) {

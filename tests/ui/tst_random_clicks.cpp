@@ -5,6 +5,7 @@
 #include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 
@@ -187,6 +188,7 @@ private:
 void TestRandomClicks::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
 }
 
 void TestRandomClicks::cleanupTestCase()

@@ -1,9 +1,11 @@
 #include "tests/support/quiet_platform.h"
 #include "tests/support/window_driver.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryFile>
@@ -37,6 +39,7 @@ private:
 void TestRulesPlacement::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
 }
 
 void TestRulesPlacement::cleanupTestCase()
@@ -172,14 +175,18 @@ void TestRulesPlacement::minimisedItComesBack()
 // window, and a narrow one with room on neither.
 int main(int argc, char *argv[])
 {
-    QTemporaryFile screens;
+    // In the working folder and named relative to it: the platform's
+    // arguments are split at colons, and a Windows path has one after its
+    // drive letter.
+    QTemporaryFile screens(QStringLiteral("screens-XXXXXX.json"));
     if (!screens.open())
         qFatal("no temporary file for the screens");
     screens.write(R"({"screens": [
         {"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080},
         {"name": "narrow", "x": 1920, "y": 0, "width": 1000, "height": 900}]})");
     screens.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    const QString configFile = QDir::current().relativeFilePath(screens.fileName());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configFile));
 
     QApplication app(argc, argv);
     TestRulesPlacement test;

@@ -1,7 +1,9 @@
+#include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/quiet_platform.h"
 #include "tests/support/test_palette.h"
 #include "tests/support/text.h"
+#include "ui/look.h"
 #include "ui/rules_window.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@ private:
 void TestRulesWindow::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
     TestPalette::use();
 }
 
@@ -57,7 +60,7 @@ void TestRulesWindow::window()
     QCOMPARE(rules->minimumSize(), rules->maximumSize());
     QCOMPARE(rules->palette().color(QPalette::Window), QColor(192, 255, 255));
     QCOMPARE(rules->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
-    QCOMPARE(QFontInfo(rules->font()).family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(QFontInfo(rules->font()).family(), ExpectedFace::timesNewRoman());
     QCOMPARE(rules->font().pointSizeF(), 15.75);
     QCOMPARE(rules->findChildren<QLabel *>().size(), 4);
     QCOMPARE(rules->focusWidget(), nullptr);
@@ -95,7 +98,7 @@ void TestRulesWindow::labels()
     QCOMPARE(label->geometry(), geometry);
     QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
     QVERIFY(label->wordWrap());
-    QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(label->font()).family(), ExpectedFace::arial());
     QCOMPARE(label->font().pointSizeF(), 14.25);
     QVERIFY(!label->font().bold());
     QCOMPARE(label->palette().color(QPalette::WindowText), TestPalette::buttonText);
