@@ -2,6 +2,7 @@
 
 #include "assets/pictures.h"
 #include "tests/support/quiet_platform.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 
@@ -44,6 +45,7 @@ private:
 void TestScale::initTestCase()
 {
     QuietPlatform::install();
+    Look::useProgramStyle();
     ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
 }
 
