@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,15 @@ public:
     explicit WindowDriver(QWidget *window = nullptr) : window_(window) {}
 
     void setWindow(QWidget *window) { window_ = window; }
+
+    // Deletes the driven window, then every other window still open (the
+    // rules, a notice), so that the next test starts with none.
+    void closeAll()
+    {
+        delete window_;
+        window_ = nullptr;
+        qDeleteAll(QApplication::topLevelWidgets());
+    }
 
     // The control of that object name. A missing control is a broken
     // window, not a failed check: the run stops there.
@@ -99,5 +109,6 @@ public:
     }
 
 private:
-    QWidget *window_;
+    // Follows the window's deletion, which tests do themselves too.
+    QPointer<QWidget> window_;
 };

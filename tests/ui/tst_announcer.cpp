@@ -108,10 +108,8 @@ void TestAnnouncer::init()
 
 void TestAnnouncer::cleanup()
 {
-    delete form;
+    driver.closeAll();
     form = nullptr;
-    driver.setWindow(nullptr);
-    qDeleteAll(QApplication::topLevelWidgets());
     take();
 }
 

@@ -148,10 +148,8 @@ void TestButtonFaces::init()
 
 void TestButtonFaces::cleanup()
 {
-    delete form;
+    driver.closeAll();
     form = nullptr;
-    driver.setWindow(nullptr);
-    qDeleteAll(QApplication::topLevelWidgets());
     QApplication::setStyle(desktopStyle);
 }
 

@@ -113,10 +113,8 @@ void TestLeaks::init()
 
 void TestLeaks::cleanup()
 {
-    delete form;
+    driver.closeAll();
     form = nullptr;
-    driver.setWindow(nullptr);
-    qDeleteAll(QApplication::topLevelWidgets());
     idle();
 }
 

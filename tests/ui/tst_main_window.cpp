@@ -117,10 +117,8 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    delete form;
+    driver.closeAll();
     form = nullptr;
-    driver.setWindow(nullptr);
-    qDeleteAll(QApplication::topLevelWidgets());
 }
 
 // One modal message box over the main window, captioned with the program's

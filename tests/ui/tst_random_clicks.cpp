@@ -224,10 +224,8 @@ void TestRandomClicks::cleanup()
         for (const QString &line : recent)
             qInfo("  %s", qPrintable(line));
     }
-    delete form;
+    driver.closeAll();
     form = nullptr;
-    driver.setWindow(nullptr);
-    qDeleteAll(QApplication::topLevelWidgets());
     QGuiApplication::clipboard()->clear();
 }
 

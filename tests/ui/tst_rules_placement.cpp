@@ -56,10 +56,8 @@ void TestRulesPlacement::init()
 
 void TestRulesPlacement::cleanup()
 {
-    delete form;
+    driver.closeAll();
     form = nullptr;
-    driver.setWindow(nullptr);
-    qDeleteAll(QApplication::topLevelWidgets());
 }
 
 void TestRulesPlacement::placeBeside_data()
