@@ -1,20 +1,22 @@
 #include "ui/accessibility.h"
 
-#include "ui/announcer.h"
-#include "ui/main_window.h"
-#include "ui/rules_window.h"
-
 #include <QAccessibleWidget>
+#include <QMetaEnum>
+#include <QWidget>
 
 namespace {
 
+// A class names its role in its "accessibleRole" class info, by the name
+// of a QAccessible::Role.
 QAccessibleInterface *roleOf(const QString &, QObject *object)
 {
-    if (qobject_cast<MainWindow *>(object) || qobject_cast<RulesWindow *>(object))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    if (auto *announcement = qobject_cast<Announcement *>(object))
-        return new QAccessibleWidget(announcement, QAccessible::Notification);
-    return nullptr;
+    const QMetaObject *meta = object->metaObject();
+    const int info = meta->indexOfClassInfo("accessibleRole");
+    if (info < 0 || !object->isWidgetType())
+        return nullptr;
+    bool known = false;
+    const int role = QMetaEnum::fromType<QAccessible::Role>().keyToValue(meta->classInfo(info).value(), &known);
+    return known ? new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Role(role)) : nullptr;
 }
 
 } // namespace

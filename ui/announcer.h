@@ -9,6 +9,7 @@ class Quiz;
 class Announcement : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Notification")
 
 public:
     explicit Announcement(QWidget *parent);

@@ -1,10 +1,9 @@
 #include "ui/look.h"
 
-#include "assets/pictures.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -13,7 +12,9 @@
 #include <QResource>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace Look {
 
@@ -50,25 +51,56 @@ QString familyOf(Face face)
     return chosen[static_cast<std::size_t>(face)];
 }
 
-// A picture the program carries at ratio 1, shown from where it lies in the
-// program's data: there is nothing to decode and no image plugin to load.
-QImage carried(const QString &path)
+// The pictures the program carries: each in a file for device pixel ratio
+// 1 and in files of two and three times the pixels, named as Qt names them
+// ("name@2x.png"); at ratio 1 also its pixels, unpacked by the build.
+struct Picture {
+    const char *name;
+    const char *format;
+    QSize size; // in device-independent pixels
+    QImage::Format unpackedAs;
+};
+constexpr Picture backdropPicture{"background", "jpg", {707, 488}, QImage::Format_RGB32};
+constexpr Picture iconPicture{"icon-48", "png", {48, 48}, QImage::Format_ARGB32_Premultiplied};
+
+// The unpacked pixels, viewed where they lie in the program's data; a null
+// image where the build made none, as a cross build does.
+QImage unpacked(const Picture &picture)
 {
-    const QResource resource(path);
-    if (resource.compressionAlgorithm() != QResource::NoCompression)
-        return QImage::fromData(resource.uncompressedData(), "BMP");
-    return Pictures::bitmapView(QByteArrayView(resource.data(), resource.size()));
+    const QResource pixels(QStringLiteral(":/%1.pixels").arg(QLatin1String(picture.name)));
+    const qint64 rowBytes = qint64(picture.size.width()) * 4;
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression
+        || pixels.size() != rowBytes * picture.size.height() || reinterpret_cast<quintptr>(pixels.data()) % 4 != 0)
+        return {};
+    return QImage(pixels.data(), picture.size.width(), picture.size.height(), qsizetype(rowBytes), picture.unpackedAs);
 }
 
-QIcon drillIcon(qreal ratio)
+// The picture at that device pixel ratio: the file made for the ratio, or
+// the next finer one made, scaled down to it. The format is named, so that
+// no other image plugin is asked first.
+QImage shown(const Picture &picture, qreal ratio)
 {
-    QIcon icon(QPixmap::fromImage(carried(QStringLiteral(":/icon-48.bmp"))));
-    if (ratio != 1) {
-        QImage sharp = Pictures::paintIcon(qRound(Pictures::windowIconSize * ratio));
-        sharp.setDevicePixelRatio(ratio);
-        icon.addPixmap(QPixmap::fromImage(std::move(sharp)));
+    if (ratio == 1) {
+        if (QImage pixels = unpacked(picture); !pixels.isNull())
+            return pixels;
     }
-    return icon;
+    const int made = std::clamp(int(std::ceil(ratio - 1e-6)), 1, 3);
+    const QString atRatio = made == 1 ? QString() : QStringLiteral("@%1x").arg(made);
+    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), atRatio,
+                                                        QLatin1String(picture.format)),
+                        picture.format);
+    // Below 50, Qt's JPEG reader takes libjpeg's fast transform and plain
+    // upsampling: on a screen this fine the difference is not seen, and it
+    // decodes the backdrop a tenth faster.
+    if (made > 1)
+        reader.setQuality(49);
+    QImage image = reader.read();
+    const QSize pixels(int(std::ceil(picture.size.width() * ratio - 1e-6)),
+                       int(std::ceil(picture.size.height() * ratio - 1e-6)));
+    if (image.size() != pixels)
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 // Buttons as the drill was drawn: a flat face in the button's own colour
@@ -157,14 +189,9 @@ QStyle *buttonStyle()
 
 } // namespace
 
-QImage carriedBackground()
+QImage background(qreal ratio)
 {
-    return carried(QStringLiteral(":/background.bmp"));
-}
-
-void paintBackground(QPainter &painter, const QRect &area)
-{
-    Pictures::paintBackground(painter, area);
+    return shown(backdropPicture, ratio);
 }
 
 void useProgramStyle()
@@ -196,7 +223,7 @@ QString text(std::u16string_view text)
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &windowFont)
 {
     window->setWindowTitle(text(caption));
-    window->setWindowIcon(drillIcon(window->devicePixelRatioF()));
+    window->setWindowIcon(QPixmap::fromImage(shown(iconPicture, window->devicePixelRatioF())));
     window->setFixedSize(clientSize);
     window->setFont(font(windowFont));
     setColours(window, {{QPalette::Window, backColour}});

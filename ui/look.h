@@ -16,7 +16,6 @@
 #include <utility>
 
 class QLabel;
-class QPainter;
 class QPushButton;
 class QWidget;
 
@@ -66,12 +65,10 @@ struct ButtonRow {
     FontStyle font;
 };
 
-// The main window's backdrop at device pixel ratio 1: the very pixels the
-// window has always shown, where they lie in the program's data.
-QImage carriedBackground();
-// The backdrop at any other ratio, painted at the device's resolution where
-// area (in device-independent pixels) needs it.
-void paintBackground(QPainter &painter, const QRect &area);
+// The main window's backdrop at that device pixel ratio, with the ratio set
+// on the image: the picture made for the ratio, or the next finer one made,
+// scaled down to it.
+QImage background(qreal ratio);
 
 // The style of the whole program, set before any window is made, so that it
 // looks the same on every desktop: Fusion, where Windows would have its own.

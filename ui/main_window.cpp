@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -134,19 +133,13 @@ void MainWindow::setUpFocusOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-// At ratio 1 the carried picture; at any other the backdrop is painted
-// straight into the window at the device's resolution, only as much as the
-// repaint needs, so that no second copy of the window's pixels is kept.
-void MainWindow::paintEvent(QPaintEvent *event)
+// The backdrop is kept at the window's device pixel ratio, and made again
+// when the window reaches a screen of another.
+void MainWindow::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    if (devicePixelRatioF() == 1) {
-        if (background_.isNull())
-            background_ = carriedBackground();
-        painter.drawImage(0, 0, background_);
-    } else {
-        Look::paintBackground(painter, event->rect());
-    }
+    if (background_.isNull() || background_.devicePixelRatio() != devicePixelRatioF())
+        background_ = background(devicePixelRatioF());
+    QPainter(this).drawImage(0, 0, background_);
 }
 
 void MainWindow::refresh()

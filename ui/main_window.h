@@ -18,6 +18,7 @@ class RulesWindow;
 class MainWindow : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 
 public:
     explicit MainWindow(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandomSource>());

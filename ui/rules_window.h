@@ -13,6 +13,7 @@ QPoint placeBeside(const QRect &beside, QSize size, const QRect &screen);
 class RulesWindow : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 
 public:
     RulesWindow();

@@ -1,20 +1,26 @@
-// Paints Тилмора's pictures: the main window background and the icons.
+// Paints Тилмора's pictures into OUTPUT_DIR: the main window's background
+// at device pixel ratios 1, 2 and 3 (background.jpg, background@2x.jpg,
+// background@3x.jpg), the 48-pixel window icon at the same ratios (icon-48.png
+// as a 256-colour palette PNG, icon-48@2x.png, icon-48@3x.png) and the
+// desktop icons icon-64/128/256.png.
 //
-//   paint_assets [--bitmaps-only] OUTPUT_DIR
+//   paint_assets [--fonts DIR] OUTPUT_DIR
 //
-// writes background.jpg, icon-48.png (palette PNG) and icon-64/128/256.png,
-// then background.bmp and icon-48.bmp: the very pixels that the JPEG and the
-// palette PNG decode to, in the layout the program shows without decoding.
-// With --bitmaps-only it makes just the two bitmaps from the files there.
-// Run headless with QT_QPA_PLATFORM=offscreen. Needs Liberation Serif.
+// The pictures depend on the exact outlines of the Liberation Serif faces and
+// on Qt's rasteriser, so the recipe draws only with the font files it knows,
+// found in DIR (default: Debian's fonts-liberation2), and only with the Qt
+// release it was made with; otherwise it stops and says why.
 
-#include "assets/pictures.h"
+#include "assets/recipe/pictures.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -24,6 +30,46 @@
 #include <vector>
 
 namespace {
+
+constexpr const char *qtRelease = "6.4.2";
+
+// The faces the pictures are drawn with: Liberation 2.1.5, as Debian 12's
+// fonts-liberation2 (1:2.1.5-1) installs them.
+constexpr struct {
+    const char *file;
+    const char *sha256;
+} fonts[] = {
+    {"LiberationSerif-Bold.ttf", "446a4421f297698427170fd7db20e59169a4188baaaf940e9bea58af6341a723"},
+    {"LiberationSerif-BoldItalic.ttf", "36dd6965be8915f6d7efb259757f1f7546a7c6f72c53a20bbe4ae7092f2cd558"},
+};
+constexpr const char *defaultFontDir = "/usr/share/fonts/truetype/liberation2";
+
+// Finer screens hide coarser compression, so the larger backdrops are
+// compressed more.
+constexpr struct {
+    const char *file;
+    int ratio;
+    int quality;
+} backgrounds[] = {
+    {"background.jpg", 1, 92},
+    {"background@2x.jpg", 2, 80},
+    {"background@3x.jpg", 3, 70},
+};
+
+// The window icon keeps 256 colours at ratio 1; finer screens get it in
+// full colour, as do the desktop icons.
+constexpr struct {
+    const char *file;
+    int size;
+    bool palette;
+} icons[] = {
+    {"icon-48.png", Pictures::windowIconSize, true},
+    {"icon-48@2x.png", 2 * Pictures::windowIconSize, false},
+    {"icon-48@3x.png", 3 * Pictures::windowIconSize, false},
+    {"icon-64.png", 64, false},
+    {"icon-128.png", 128, false},
+    {"icon-256.png", 256, false},
+};
 
 // Median-cut palette of at most 255 colours plus one fully transparent
 // entry. Qt's own Indexed8 conversion falls back to a fixed colour cube and
@@ -132,41 +178,92 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
     return true;
 }
 
-// The decoded pixels of a file just written, as a bitmap beside it.
-bool saveBitmapOf(const QString &source, const QString &path)
+QString checkedFontProblem(const QString &dir)
 {
-    const QImage decoded(source);
-    QFile out(path);
-    if (decoded.isNull() || !out.open(QIODevice::WriteOnly) || out.write(Pictures::bitmapFile(decoded)) < 0) {
-        QTextStream(stderr) << path << ": cannot make it from " << source << '\n';
-        return false;
+    for (const auto &font : fonts) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(font.file);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return path + QStringLiteral(": cannot be read");
+        if (QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex() != font.sha256)
+            return path + QStringLiteral(": not the Liberation 2.1.5 face the pictures are drawn with");
     }
-    return true;
+    return {};
+}
+
+// A fontconfig setup that knows the checked files and nothing else, so that
+// no other face of the same family on the machine can be picked instead.
+bool useOnlyFonts(const QString &fontDir, const QTemporaryDir &scratch)
+{
+    const QString dir = scratch.filePath(QStringLiteral("fonts"));
+    QDir().mkpath(dir);
+    for (const auto &font : fonts)
+        if (!QFile::copy(fontDir + QLatin1Char('/') + QLatin1String(font.file), dir + QLatin1Char('/') + QLatin1String(font.file)))
+            return false;
+    QFile config(scratch.filePath(QStringLiteral("fonts.conf")));
+    if (!config.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream(&config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                         << "  <dir>" << dir.toHtmlEscaped() << "</dir>\n"
+                         << "  <cachedir>" << scratch.filePath(QStringLiteral("cache")).toHtmlEscaped() << "</cachedir>\n"
+                         << "</fontconfig>\n";
+    return qputenv("FONTCONFIG_FILE", QFile::encodeName(config.fileName()));
+}
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "paint_assets: " << message << '\n';
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    const bool bitmapsOnly = argc == 3 && qstrcmp(argv[1], "--bitmaps-only") == 0;
-    if (argc != 2 && !bitmapsOnly) {
-        QTextStream(stderr) << "usage: paint_assets [--bitmaps-only] OUTPUT_DIR\n";
+    QString fontDir = QString::fromLatin1(defaultFontDir);
+    QString outputDir;
+    if (argc == 4 && qstrcmp(argv[1], "--fonts") == 0) {
+        fontDir = QFile::decodeName(argv[2]);
+        outputDir = QFile::decodeName(argv[3]);
+    } else if (argc == 2 && argv[1][0] != '-') {
+        outputDir = QFile::decodeName(argv[1]);
+    } else {
+        QTextStream(stderr) << "usage: paint_assets [--fonts DIR] OUTPUT_DIR\n";
         return 2;
     }
-    const QString dir = QFile::decodeName(argv[argc - 1]) + QLatin1Char('/');
 
-    bool ok = true;
-    if (!bitmapsOnly) {
-        ok = save(Pictures::paintBackground(1), dir + "background.jpg", "jpg", 92);
-        // Painting has loaded the face from its file where fontconfig lacks it.
-        if (QFontInfo(QFont(QStringLiteral("Liberation Serif"))).family() != QLatin1String("Liberation Serif"))
-            QTextStream(stderr) << "warning: Liberation Serif not found, the title differs\n";
-        ok = save(toPalette(Pictures::paintIcon(Pictures::windowIconSize)), dir + "icon-48.png", "png") && ok;
-        for (int size : {64, 128, 256})
-            ok = save(Pictures::paintIcon(size), dir + QStringLiteral("icon-%1.png").arg(size), "png") && ok;
+    if (qstrcmp(qVersion(), qtRelease) != 0)
+        return fail(QStringLiteral("the pictures are drawn with Qt %1, and this is Qt %2, whose rasteriser may "
+                                   "differ; use Debian 12's Qt, or remake and commit every picture with this one")
+                        .arg(QLatin1String(qtRelease), QLatin1String(qVersion())));
+    if (const QString problem = checkedFontProblem(fontDir); !problem.isEmpty())
+        return fail(problem + QStringLiteral("; install Debian 12's fonts-liberation2 (1:2.1.5-1), or give the "
+                                             "folder of those files with --fonts"));
+    const QTemporaryDir scratch;
+    if (!scratch.isValid() || !useOnlyFonts(fontDir, scratch))
+        return fail(QStringLiteral("cannot set up the fonts in a scratch folder"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder, which a shell outside a login session lacks.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
-    ok = ok && saveBitmapOf(dir + "background.jpg", dir + "background.bmp");
-    ok = ok && saveBitmapOf(dir + "icon-48.png", dir + "icon-48.bmp");
+
+    QGuiApplication app(argc, argv);
+    const QFontInfo title(QFont(QStringLiteral("Liberation Serif"), 12, QFont::Bold, true));
+    if (title.family() != QLatin1String("Liberation Serif") || !title.bold() || !title.italic())
+        return fail(QStringLiteral("Liberation Serif Bold Italic is not used, though its file is there"));
+
+    const QString dir = outputDir + QLatin1Char('/');
+    bool ok = true;
+    for (const auto &background : backgrounds)
+        ok = save(Pictures::paintBackground(background.ratio), dir + QLatin1String(background.file), "jpg",
+                  background.quality) && ok;
+    for (const auto &icon : icons) {
+        const QImage image = Pictures::paintIcon(icon.size);
+        ok = save(icon.palette ? toPalette(image) : image, dir + QLatin1String(icon.file), "png") && ok;
+    }
     return ok ? 0 : 1;
 }

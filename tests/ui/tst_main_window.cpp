@@ -158,7 +158,7 @@ void TestMainWindow::launchState()
         QCOMPARE(button(names[i])->text(), captions[i]);
 
     // The picture is drawn unscaled from the top-left corner and fills the window.
-    const QImage picture = Look::carriedBackground();
+    const QImage picture = Look::background(1);
     QCOMPARE(picture.size(), QSize(707, 488));
     const QImage shot = form->grab().toImage();
     for (const QPoint corner : {QPoint(0, 0), QPoint(705, 0), QPoint(0, 486), QPoint(705, 486), QPoint(353, 30)})

@@ -1,6 +1,5 @@
 // Run once per device pixel ratio, which CTest sets through QT_SCALE_FACTOR.
 
-#include "assets/pictures.h"
 #include "tests/support/quiet_platform.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
@@ -8,10 +7,57 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QResource>
 #include <QTest>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The pictures as committed, at ratio 1.
+QImage committed(const QString &name)
+{
+    return QImage(QStringLiteral(":/committed/") + name).convertToFormat(QImage::Format_ARGB32);
+}
+
+// How far apart two pictures of one size look: the mean difference of
+// their colours averaged over blocks of 4 x 4 pixels, in levels. The
+// averaging evens out compression noise and the finer edges of a sharper
+// original; a shape in another place or in other colours still shows.
+double blockDifference(const QImage &a, const QImage &b)
+{
+    constexpr int block = 4;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32), right = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int blocks = 0;
+    for (int top = 0; top + block <= left.height(); top += block)
+        for (int start = 0; start + block <= left.width(); start += block) {
+            int difference[4] = {};
+            for (int y = top; y < top + block; ++y)
+                for (int x = start; x < start + block; ++x) {
+                    const QRgb l = left.pixel(x, y), r = right.pixel(x, y);
+                    difference[0] += qRed(l) - qRed(r);
+                    difference[1] += qGreen(l) - qGreen(r);
+                    difference[2] += qBlue(l) - qBlue(r);
+                    difference[3] += qAlpha(l) - qAlpha(r);
+                }
+            for (const int channel : difference)
+                sum += std::abs(channel) / double(block * block);
+            ++blocks;
+        }
+    return sum / (4.0 * blocks);
+}
+
+// An image of device pixels brought down to ratio 1, as a person sees the
+// same picture on a coarser screen.
+QImage atRatioOne(const QImage &image, QSize size)
+{
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 class TestScale : public QObject
 {
@@ -22,21 +68,17 @@ private slots:
     void cleanupTestCase();
     void init();
     void cleanup();
-    void backgroundHasTheDevicePixels_data();
-    void backgroundHasTheDevicePixels();
-    void backgroundIsNoBlownUpCopy();
-    void partRepaintsMatchTheWhole();
-    void iconHasTheDevicePixels();
+    void backdropIsThePicture_data();
+    void backdropIsThePicture();
+    void backdropIsNoBlownUpCopy();
+    void ratioOneIsShownUndecoded();
+    void anyRepaintEqualsTheWhole();
+    void iconIsThePicture();
 
 private:
-    // The picture the window shows at this ratio, painted for it or, at 1,
-    // what the window has always shown.
-    QImage expectedBackground() const;
+    QImage shot() const;
     // A rectangle in device-independent pixels, as the device pixels wholly inside it.
     QRect devicePixels(QRect logical) const;
-    // The first device pixel in area where got differs from want by more
-    // than tolerance in a channel, as text.
-    QString firstDifference(const QImage &got, const QImage &want, QRect area, int tolerance = 0) const;
 
     qreal ratio = 1;
     MainWindow *form = nullptr;
@@ -69,11 +111,10 @@ void TestScale::cleanup()
     form = nullptr;
 }
 
-QImage TestScale::expectedBackground() const
+QImage TestScale::shot() const
 {
-    if (ratio == 1)
-        return QImage(QStringLiteral(":/shown/background.jpg")).convertToFormat(QImage::Format_RGB32);
-    return Pictures::paintBackground(ratio);
+    const QPixmap grabbed = form->grab();
+    return grabbed.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QRect TestScale::devicePixels(QRect logical) const
@@ -85,23 +126,12 @@ QRect TestScale::devicePixels(QRect logical) const
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QString TestScale::firstDifference(const QImage &got, const QImage &want, QRect area, int tolerance) const
-{
-    const auto near = [tolerance](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-    };
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (!near(got.pixel(x, y), want.pixel(x, y)))
-                return QStringLiteral("device pixel (%1, %2) is #%3, the picture has #%4")
-                    .arg(x).arg(y).arg(got.pixel(x, y), 6, 16).arg(want.pixel(x, y), 6, 16);
-    return {};
-}
-
 // Where no control covers the backdrop: the title above the first row, the
-// tools in the margin, the books below the last buttons.
-void TestScale::backgroundHasTheDevicePixels_data()
+// tools in the margin, the books below the last buttons. Seen at ratio 1,
+// the window at any ratio shows the committed picture: only the finer
+// detail of its edges differs, by about a level (a grid with cells a pixel
+// wider differs by two).
+void TestScale::backdropIsThePicture_data()
 {
     QTest::addColumn<QRect>("area");
     QTest::newRow("title") << QRect(0, 0, 706, 72);
@@ -109,86 +139,104 @@ void TestScale::backgroundHasTheDevicePixels_data()
     QTest::newRow("books") << QRect(0, 418, 706, 69);
 }
 
-void TestScale::backgroundHasTheDevicePixels()
+void TestScale::backdropIsThePicture()
 {
     QFETCH(QRect, area);
-    const QPixmap shot = form->grab();
-    QCOMPARE(shot.devicePixelRatio(), ratio);
-    const QImage shown = shot.toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage expected = expectedBackground();
-    QCOMPARE(expected.size(), QSize(int(std::ceil(707 * ratio - 1e-9)), int(std::ceil(488 * ratio - 1e-9))));
-
-    const QRect pixels = devicePixels(area);
-    QVERIFY(shown.rect().contains(pixels));
-    const QString difference = firstDifference(shown, expected, pixels);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const QImage shown = atRatioOne(shot(), form->size()).copy(area);
+    const QImage picture = committed(QStringLiteral("background.jpg")).copy(area);
+    const double difference = blockDifference(shown, picture);
+    if (ratio == 1)
+        QCOMPARE(shown, picture);
+    QVERIFY2(difference < 1.6, qPrintable(QStringLiteral("%1 levels apart").arg(difference)));
 }
 
-// A hover or a blinking cursor repaints only a small part of the window;
-// each part, painted alone, is that part of the whole picture. Where a
-// repaint cuts a translucent shape, Qt's rasteriser steps its gradient and
-// edge coverage from the cut, a few levels apart; a part left out or put
-// in the wrong place differs by far more.
-void TestScale::partRepaintsMatchTheWhole()
-{
-    const QImage expected = expectedBackground();
-    QList<QRect> parts;
-    for (int top = 0; top < 487; top += 40)
-        for (int left = 0; left < 706; left += 50)
-            parts << QRect(left, top, 50, 40).intersected(form->rect());
-    for (const QObject *child : form->children())
-        if (child->isWidgetType())
-            parts << static_cast<const QWidget *>(child)->geometry().intersected(form->rect());
-
-    for (const QRect &part : parts) {
-        QImage painted(devicePixels(form->rect()).size(), QImage::Format_RGB32);
-        painted.setDevicePixelRatio(ratio);
-        painted.fill(Qt::magenta);
-        form->render(&painted, part.topLeft(), QRegion(part), QWidget::DrawWindowBackground);
-        const QString difference = firstDifference(painted, expected, devicePixels(part), 4);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("painting %1,%2 %3x%4 alone: ")
-                                                      .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
-                                                  + difference));
-    }
-}
-
-// The window's own pixels beat any picture made for ratio 1 and enlarged:
-// neither nearest nor smooth enlarging of the ratio-1 picture gives them.
-void TestScale::backgroundIsNoBlownUpCopy()
+// The window's own pixels beat the ratio-1 picture enlarged: neither
+// nearest nor smooth enlarging of it gives them.
+void TestScale::backdropIsNoBlownUpCopy()
 {
     if (ratio == 1)
         QSKIP("nothing is enlarged at ratio 1");
+    const QImage shown = shot();
     const QRect title = devicePixels(QRect(0, 0, 706, 72));
-    const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(title);
-    const QImage original = QImage(QStringLiteral(":/shown/background.jpg")).convertToFormat(QImage::Format_RGB32);
-    const QSize enlarged = Pictures::paintBackground(ratio).size();
+    const QImage picture = committed(QStringLiteral("background.jpg"));
     for (const Qt::TransformationMode mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
-        const QImage blownUp = original.scaled(enlarged, Qt::IgnoreAspectRatio, mode).copy(title);
+        const QSize enlarged(int(std::ceil(picture.width() * ratio - 1e-6)), int(std::ceil(picture.height() * ratio - 1e-6)));
+        const QImage blownUp = picture.scaled(enlarged, Qt::IgnoreAspectRatio, mode).copy(title);
+        const QImage part = shown.copy(title);
         long differing = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                differing += shown.pixel(x, y) != blownUp.pixel(x, y);
-        QVERIFY2(differing > shown.width() * shown.height() / 10,
-                 qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(shown.width() * shown.height())));
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                differing += part.pixel(x, y) != blownUp.pixel(x, y);
+        QVERIFY2(differing > part.width() * part.height() / 10,
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(part.width() * part.height())));
     }
 }
 
-// Both windows carry the icon at the device's resolution; at 1, the very
-// pixels of the 48-pixel icon.
-void TestScale::iconHasTheDevicePixels()
+// At ratio 1 the window shows the pixels that the build unpacked from the
+// committed picture, where they lie in the program: nothing is decoded
+// before the window is on screen.
+void TestScale::ratioOneIsShownUndecoded()
 {
-    auto *rules = new RulesWindow;
-    const int size = qRound(48 * ratio);
-    QImage expected = ratio == 1 ? QImage(QStringLiteral(":/shown/icon-48.png")) : Pictures::paintIcon(size);
-    expected.setDevicePixelRatio(ratio);
-    for (QWidget *window : {static_cast<QWidget *>(form), static_cast<QWidget *>(rules)}) {
-        const QPixmap pixmap = window->windowIcon().pixmap(QSize(48, 48), ratio);
-        QCOMPARE(pixmap.size(), QSize(size, size));
-        QCOMPARE(pixmap.devicePixelRatio(), ratio);
-        QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    if (ratio != 1)
+        QSKIP("the finer pictures are decoded");
+    const QResource pixels(QStringLiteral(":/background.pixels"));
+    if (!pixels.isValid())
+        QSKIP("this build unpacks no pictures, as a cross build does not");
+    const QImage backdrop = Look::background(1);
+    const auto *bits = reinterpret_cast<const char *>(backdrop.constBits());
+    const auto *data = reinterpret_cast<const char *>(pixels.data());
+    QVERIFY(bits >= data && bits < data + pixels.size());
+}
+
+// A hover or a blinking cursor repaints only a part of the window, however
+// thin; each part, painted alone, is exactly that part of the whole.
+void TestScale::anyRepaintEqualsTheWhole()
+{
+    const QImage whole = shot();
+    QList<QRect> parts;
+    for (int top = 0; top < 487; top += 40)
+        for (int left = 0; left < 706; left += 50)
+            parts << QRect(left, top, 50, 40);
+    for (int at = 1; at < 487; at += 37)
+        parts << QRect(0, at, 706, 1) << QRect(at, 0, 1, 487) << QRect(at, at / 2, 3, 2);
+    for (const QObject *child : form->children())
+        if (child->isWidgetType())
+            parts << static_cast<const QWidget *>(child)->geometry();
+
+    for (QRect part : parts) {
+        part &= form->rect();
+        QImage painted(whole.size(), QImage::Format_ARGB32);
+        painted.setDevicePixelRatio(ratio);
+        painted.fill(Qt::magenta);
+        form->render(&painted, part.topLeft(), QRegion(part), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QRect pixels = devicePixels(part);
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (painted.pixel(x, y) != whole.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("painting %1,%2 %3x%4 alone: device pixel (%5, %6) is #%7, the whole has #%8")
+                                         .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
+                                         .arg(x).arg(y).arg(painted.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
     }
-    delete rules;
+}
+
+// Both windows carry the icon at the device's resolution: the picture made
+// for the ratio where there is one, which at ratio 1 is the committed icon.
+void TestScale::iconIsThePicture()
+{
+    const QImage picture = committed(QStringLiteral("icon-48.png"));
+    const auto rules = std::make_unique<RulesWindow>();
+    for (QWidget *window : {static_cast<QWidget *>(form), static_cast<QWidget *>(rules.get())}) {
+        const QPixmap pixmap = window->windowIcon().pixmap(QSize(48, 48), ratio);
+        QCOMPARE(pixmap.devicePixelRatio(), ratio);
+        QCOMPARE(pixmap.size(), QSize(qRound(48 * ratio), qRound(48 * ratio)));
+        const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (ratio == std::floor(ratio) && ratio <= 3) {
+            const QString made = ratio == 1 ? QStringLiteral("icon-48.png") : QStringLiteral("icon-48@%1x.png").arg(ratio);
+            QCOMPARE(icon, committed(made).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        const double difference = blockDifference(atRatioOne(icon, picture.size()), picture);
+        QVERIFY2(difference < 2.5, qPrintable(QStringLiteral("%1 levels apart").arg(difference)));
+    }
 }
 
 QTEST_MAIN(TestScale)

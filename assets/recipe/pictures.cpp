@@ -1,18 +1,15 @@
-// The recipe of the background and the icon. Everything is drawn with
+// The drawing of the background and the icon. Everything is drawn with
 // QPainter in device-independent pixels; the painter scales to the image's
 // ratio, so every ratio gets the same layout with its own detail. The only
-// outside input is the Liberation Serif font (fonts-liberation2).
+// outside input is the Liberation Serif font, which paint_assets provides.
 
-#include "assets/pictures.h"
+#include "assets/recipe/pictures.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QSysInfo>
-#include <QtEndian>
 
 #include <cmath>
 
@@ -20,25 +17,9 @@ namespace {
 
 constexpr int backgroundHeight = Pictures::backgroundSize.height();
 
-// Loads the font straight from its file when fontconfig does not know it,
-// so the title looks the same on every machine that has the package.
-QString serifFamily()
-{
-    const QString wanted = QStringLiteral("Liberation Serif");
-    if (QFontDatabase::families().contains(wanted))
-        return wanted;
-    for (const char *file : {"LiberationSerif-BoldItalic.ttf", "LiberationSerif-Italic.ttf",
-                             "LiberationSerif-Bold.ttf", "LiberationSerif-Regular.ttf"}) {
-        for (const char *dir : {"/usr/share/fonts/truetype/liberation2/",
-                                "/usr/share/fonts/truetype/liberation/"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(dir) + QLatin1String(file));
-    }
-    return wanted;
-}
-
 QFont serif(int pixelSize, bool bold, bool italic)
 {
-    QFont f(serifFamily());
+    QFont f(QStringLiteral("Liberation Serif"));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setItalic(italic);
@@ -65,35 +46,24 @@ QPainterPath centredText(const QString &text, const QFont &font, QPointF centre)
 
 // ---------------------------------------------------------------- background
 
-// Where each part of the picture leaves ink, in device-independent pixels,
-// with room to spare; a repaint of an area skips the parts clear of it.
-constexpr QRectF fieldArea(0, 0, 709, 490);
-constexpr QRectF titleArea(232, 4, 246, 67);
-constexpr QRectF toolsArea(0, 0, 80, 163);
-constexpr QRectF booksArea(566, 398, 147, 96);
-
-// Covers a little more than the picture, so that at a fractional ratio the
-// device pixels beyond 707 x 488 are painted too.
-void paintField(QPainter &p, const QRectF &area)
+// Covers the whole image, so that at a fractional ratio the device pixels
+// beyond 707 x 488 are painted too.
+void paintField(QPainter &p, const QRectF &all)
 {
-    const QRectF all = fieldArea;
-
     // Lighter at the top so the title stands out, a touch deeper at the
     // bottom; both stay close to the labels' own cyan (192,255,255).
     QLinearGradient field(0, 0, 0, backgroundHeight);
     field.setColorAt(0.0, QColor(206, 255, 255));
     field.setColorAt(1.0, QColor(170, 246, 250));
-    p.fillRect(all & area.adjusted(-1, -1, 1, 1), field);
+    p.fillRect(all, field);
 
     // Exercise-book squares: faint enough that labels on top read cleanly.
     constexpr int cell = 16;
     p.setPen(QPen(QColor(60, 170, 200, 46), 1));
     for (int x = 8; x < all.width(); x += cell)
-        if (x + 2 >= area.left() && x - 1 <= area.right())
-            p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, all.height()));
+        p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, all.height()));
     for (int y = 8; y < all.height(); y += cell)
-        if (y + 2 >= area.top() && y - 1 <= area.bottom())
-            p.drawLine(QPointF(0, y + 0.5), QPointF(all.width(), y + 0.5));
+        p.drawLine(QPointF(0, y + 0.5), QPointF(all.width(), y + 0.5));
 
     // The red margin of a school notebook; x = 58 keeps it left of every widget.
     p.setPen(QPen(QColor(225, 80, 110, 140), 1.4));
@@ -490,21 +460,6 @@ QImage paintIcon(int size)
     return img;
 }
 
-
-void paintBackground(QPainter &p, const QRectF &area)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    paintField(p, area);
-    if (area.intersects(titleArea))
-        paintTitle(p);
-    if (area.intersects(toolsArea))
-        paintTopLeft(p);
-    if (area.intersects(booksArea))
-        paintBottomRight(p);
-    p.restore();
-}
-
 QImage paintBackground(qreal ratio)
 {
     const QSize pixels(int(std::ceil(backgroundSize.width() * ratio - 1e-9)),
@@ -512,87 +467,12 @@ QImage paintBackground(qreal ratio)
     QImage img(pixels, QImage::Format_RGB32);
     img.setDevicePixelRatio(ratio);
     QPainter p(&img);
-    paintBackground(p, fieldArea);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintField(p, QRectF(QPointF(0, 0), img.deviceIndependentSize()));
+    paintTitle(p);
+    paintTopLeft(p);
+    paintBottomRight(p);
     return img;
-}
-
-namespace {
-
-// BITMAPFILEHEADER, then BITMAPV4HEADER with bit-field masks (which carry
-// the alpha channel), padded so that the pixels start 4-byte aligned.
-constexpr qsizetype fileHeaderSize = 14;
-constexpr qsizetype infoHeaderSize = 108;
-constexpr qsizetype pixelOffset = 124;
-constexpr quint32 bitFields = 3;
-constexpr quint32 redMask = 0x00ff0000, greenMask = 0x0000ff00, blueMask = 0x000000ff, alphaMask = 0xff000000;
-constexpr quint32 calibratedRgb = 0; // LCS_CALIBRATED_RGB, with no endpoints or gamma given
-
-template <typename T>
-void put(QByteArray &file, qsizetype at, T value)
-{
-    qToLittleEndian(value, file.data() + at);
-}
-
-template <typename T>
-T get(QByteArrayView file, qsizetype at)
-{
-    return qFromLittleEndian<T>(file.data() + at);
-}
-
-} // namespace
-
-QByteArray bitmapFile(const QImage &image)
-{
-    const bool alpha = image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
-    const qsizetype size = pixelOffset + rowBytes * pixels.height();
-
-    QByteArray file(size, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    put(file, 2, quint32(size));
-    put(file, 10, quint32(pixelOffset));
-    put(file, fileHeaderSize, quint32(infoHeaderSize));
-    put(file, 18, qint32(pixels.width()));
-    put(file, 22, qint32(-pixels.height())); // negative: the first row is the top one
-    put(file, 26, quint16(1));
-    put(file, 28, quint16(32));
-    put(file, 30, bitFields);
-    put(file, 34, quint32(rowBytes * pixels.height()));
-    put(file, 38, qint32(2835)); // 72 dpi, as pixels per metre
-    put(file, 42, qint32(2835));
-    put(file, 54, redMask);
-    put(file, 58, greenMask);
-    put(file, 62, blueMask);
-    put(file, 66, alpha ? alphaMask : 0u);
-    put(file, 70, calibratedRgb);
-
-    for (int y = 0; y < pixels.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
-            put(file, pixelOffset + y * rowBytes + x * 4, quint32(row[x]));
-    }
-    return file;
-}
-
-QImage bitmapView(QByteArrayView file)
-{
-    // Viewed in place, a little-endian 0xAARRGGBB word is Qt's own pixel.
-    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && file.size() >= pixelOffset && file.startsWith("BM")
-        && get<quint32>(file, 10) == pixelOffset && get<quint32>(file, fileHeaderSize) == infoHeaderSize
-        && get<quint16>(file, 28) == 32 && get<quint32>(file, 30) == bitFields
-        && get<quint32>(file, 54) == redMask && get<quint32>(file, 58) == greenMask
-        && get<quint32>(file, 62) == blueMask && reinterpret_cast<quintptr>(file.data() + pixelOffset) % 4 == 0) {
-        const qint32 width = get<qint32>(file, 18);
-        const qint32 height = -get<qint32>(file, 22);
-        const quint32 alpha = get<quint32>(file, 66);
-        if (width > 0 && height > 0 && (alpha == 0 || alpha == alphaMask)
-            && file.size() - pixelOffset >= qsizetype(width) * 4 * height)
-            return QImage(reinterpret_cast<const uchar *>(file.data() + pixelOffset), width, height,
-                          qsizetype(width) * 4, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    }
-    return QImage::fromData(file, "BMP");
 }
 
 } // namespace Pictures
