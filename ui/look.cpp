@@ -20,7 +20,7 @@ namespace Look {
 
 namespace {
 
-// Each face the drill was drawn with, then its metric-compatible stand-ins.
+// Each face the windows name, then its metric-compatible stand-ins.
 // fontconfig maps Arial and Times New Roman to these by itself, but "MS Sans
 // Serif" only to a wider face that clips the texts, so the choice is ours.
 constexpr const char *faceNames[][3] = {
@@ -103,9 +103,8 @@ QImage shown(const Picture &picture, qreal ratio)
     return image;
 }
 
-// Buttons as the drill was drawn: a flat face in the button's own colour
-// inside a raised edge, sunken while pressed, whatever the desktop's style
-// would paint. The label, the focus frame and everything else are that
+// Buttons with a flat face in the button's own colour inside a raised
+// edge, sunken while pressed, whatever the desktop's style would paint. The label, the focus frame and everything else are that
 // style's.
 class ButtonFaceStyle : public QProxyStyle {
 public:

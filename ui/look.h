@@ -1,8 +1,8 @@
 #pragma once
 
-// The look shared by both windows. They are laid out in twips at fixed
-// places, as the drill was first drawn, and each label and button is made
-// from one row of a table in its window's source file.
+// The look shared by both windows. Their controls sit at fixed places given
+// in twips, and each label and button is made from one row of a table in
+// its window's source file.
 
 #include <QColor>
 #include <QFont>
@@ -32,7 +32,7 @@ struct Twips {
     }
 };
 
-// The faces the drill was drawn with. Where one is missing, as on Linux, a
+// The faces the windows name. Where one is missing, as on Linux, a
 // metric-compatible face stands in, so that every text still fits its box.
 enum class Face { Arial, TimesNewRoman, MsSansSerif };
 
@@ -82,8 +82,8 @@ QString text(std::u16string_view text);
 // the icon sharp at the window's device pixel ratio.
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &font);
 QLabel *makeLabel(QWidget *parent, const LabelRow &row);
-// Painted as drawn, a flat face in buttonColour inside a raised edge, under
-// whatever style the application has.
+// A flat face in buttonColour inside a raised edge, under whatever style
+// the application has.
 QPushButton *makeButton(QWidget *parent, const ButtonRow &row);
 
 } // namespace Look
