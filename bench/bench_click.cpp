@@ -31,9 +31,9 @@ namespace {
 constexpr int clicksPerRun = 19;
 const QString hint = toQString(Expected::hint);
 
-QString labelText(MainWindow *form, const char *name)
+QString labelText(MainWindow *form, Control label)
 {
-    return WindowDriver(form).label(name)->text();
+    return WindowDriver(form).label(label)->text();
 }
 
 // A shown window whose drill has started on problem first.
@@ -41,7 +41,7 @@ std::unique_ptr<MainWindow> startedWindow(int first)
 {
     auto form = std::make_unique<MainWindow>(std::make_unique<ScriptedRandom>(drawsFor({first})));
     form->show();
-    WindowDriver(form.get()).click("Command2");
+    WindowDriver(form.get()).click(Controls::start);
     return form;
 }
 
@@ -79,7 +79,7 @@ void BenchClick::acceptAnswer()
         QLineEdit *answer = driver.answerBox();
         answer->setFocus();
         typeText(answer, toQString(ProblemBank::lookup(problem)->answerCyrillic));
-        acceptButtons.push_back(driver.button("Command3"));
+        acceptButtons.push_back(driver.button(Controls::accept));
     }
     QVERIFY(QTest::qWaitForWindowExposed(windows.back().get()));
     QCoreApplication::processEvents();
@@ -92,7 +92,7 @@ void BenchClick::acceptAnswer()
 
     QVERIFY(clicked > 0);
     for (std::size_t i = 0; i < windows.size(); ++i)
-        QCOMPARE(labelText(windows[i].get(), "Label8"), i < clicked ? toQString(Expected::correct) : hint);
+        QCOMPARE(labelText(windows[i].get(), Controls::verdict), i < clicked ? toQString(Expected::correct) : hint);
 }
 
 // "Ещё пример" on an empty answer box: every click moves on to the next
@@ -101,7 +101,7 @@ void BenchClick::nextProblem()
 {
     const std::unique_ptr<MainWindow> form = startedWindow(1);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QPushButton *next = WindowDriver(form.get()).button("Command5");
+    QPushButton *next = WindowDriver(form.get()).button(Controls::next);
     QCoreApplication::processEvents();
 
     int clicked = 0;
@@ -112,9 +112,9 @@ void BenchClick::nextProblem()
     }
 
     QVERIFY(clicked > 0);
-    QCOMPARE(labelText(form.get(), "Label7"), QString::number(clicked + 1));
-    QCOMPARE(labelText(form.get(), "Label5"), QString::number(clicked));
-    QCOMPARE(labelText(form.get(), "Label1"), toQString(ProblemBank::lookup(form->quiz().orderAt(clicked + 1))->expression));
+    QCOMPARE(labelText(form.get(), Controls::question), QString::number(clicked + 1));
+    QCOMPARE(labelText(form.get(), Controls::mistakes), QString::number(clicked));
+    QCOMPARE(labelText(form.get(), Controls::task), toQString(ProblemBank::lookup(form->quiz().orderAt(clicked + 1))->expression));
 }
 
 int main(int argc, char *argv[])

@@ -69,12 +69,12 @@ private slots:
     void theEndTellsTheLastCount();
 
 private:
-    void click(const char *name) { driver.click(name); }
-    void clickPastNotice(const char *name) { QVERIFY(driver.clickExpectingNotice(name).shown); }
+    void click(Control which) { driver.click(which); }
+    void clickPastNotice(Control which) { QVERIFY(driver.clickExpectingNotice(which).shown); }
     void answer(const QString &text)
     {
         driver.type(text);
-        click("Command3");
+        click(Controls::accept);
     }
 
     MainWindow *form = nullptr;
@@ -117,7 +117,7 @@ void TestAnnouncer::seenByAScreenReaderOnly()
 {
     // Both windows are windows to a screen reader, not fillers.
     QCOMPARE(roleOf(form), QAccessible::Window);
-    click("Command1");
+    click(Controls::rules);
     QVERIFY(WindowDriver::rulesWindow());
     QCOMPARE(roleOf(WindowDriver::rulesWindow()), QAccessible::Window);
 
@@ -139,15 +139,15 @@ void TestAnnouncer::seenByAScreenReaderOnly()
 
 void TestAnnouncer::eachStepIsToldOnce()
 {
-    click("Command5");
+    click(Controls::next);
     QCOMPARE(take(), QStringList());
 
-    click("Command2");
+    click(Controls::start);
     QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
 
     // Not judged: nothing accepted, or a rules request turned down.
-    click("Command3");
-    clickPastNotice("Command1");
+    click(Controls::accept);
+    clickPastNotice(Controls::rules);
     QCOMPARE(take(), QStringList());
 
     answer(QStringLiteral("0"));
@@ -156,26 +156,26 @@ void TestAnnouncer::eachStepIsToldOnce()
     answer(answerOf(11));
     QCOMPARE(take(), QStringList());
 
-    click("Command5");
+    click(Controls::next);
     QCOMPARE(take(), QStringList{"Ошибок: 1. Вопрос 2. " + expressionOf(20)});
 
     // Typed but not accepted: the drill stays where it is.
     driver.type(QStringLiteral("6-3х"));
-    clickPastNotice("Command5");
+    clickPastNotice(Controls::next);
     QCOMPARE(take(), QStringList());
 
     answer(answerOf(20));
     QCOMPARE(take(), QStringList{toQString(Expected::correct)});
 
     // The count on view stays 1, so it is not told again.
-    click("Command5");
+    click(Controls::next);
     QCOMPARE(take(), QStringList{"Вопрос 3. " + expressionOf(4)});
 
-    click("Command5");
+    click(Controls::next);
     QCOMPARE(take(), QStringList{"Ошибок: 2. Вопрос 4. " + expressionOf(1)});
 
     // The start button, out of sight but in the focus order, does nothing more.
-    driver.pressKey("Command2");
+    driver.pressKey(Controls::start);
     QCOMPARE(take(), QStringList());
 }
 
@@ -183,27 +183,27 @@ void TestAnnouncer::answerBeforeTheStartIsNotJudged()
 {
     answer(QStringLiteral("0"));
     QCOMPARE(take(), QStringList());
-    click("Command2");
+    click(Controls::start);
     QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
     answer(QStringLiteral("0"));
     QCOMPARE(take(), QStringList());
-    click("Command5");
+    click(Controls::next);
     QCOMPARE(take(), QStringList{"Вопрос 2. " + expressionOf(20)});
 }
 
 void TestAnnouncer::theEndTellsTheLastCount()
 {
-    click("Command2");
+    click(Controls::start);
     for (int position = 1; position < 20; ++position)
-        click("Command5");
+        click(Controls::next);
     QCOMPARE(take().last(), "Ошибок: 19. Вопрос 20. " + expressionOf(19));
 
     // The last advance counts the last mistake; the end itself is the
     // notice's to tell, and nothing follows it.
     QStringList beforeNotice;
-    QVERIFY(driver.clickExpectingNotice("Command5", [&] { beforeNotice = take(); }).shown);
+    QVERIFY(driver.clickExpectingNotice(Controls::next, [&] { beforeNotice = take(); }).shown);
     QCOMPARE(beforeNotice, QStringList{"Ошибок: 20"});
-    clickPastNotice("Command5");
+    clickPastNotice(Controls::next);
     QCOMPARE(take(), QStringList());
 }
 

@@ -170,10 +170,10 @@ void TestButtonFaces::launchUnder(const QString &style)
 void TestButtonFaces::faceIsFlatInARaisedEdge_data()
 {
     QTest::addColumn<QString>("style");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Control>("control");
     for (const char *style : {"Fusion", "Windows"})
-        for (const char *name : {"Command1", "Command2", "Command3", "Command5", "Command7"})
-            QTest::addRow("%s %s", style, name) << style << name;
+        for (const Control &control : {Controls::rules, Controls::start, Controls::accept, Controls::next, Controls::exit})
+            QTest::addRow("%s %s", style, control.role) << style << control;
 }
 
 // Raised as shown, sunken while the mouse holds it down (the click gives it
@@ -182,11 +182,11 @@ void TestButtonFaces::faceIsFlatInARaisedEdge_data()
 void TestButtonFaces::faceIsFlatInARaisedEdge()
 {
     QFETCH(QString, style);
-    QFETCH(QString, name);
+    QFETCH(Control, control);
     launchUnder(style);
     if (QTest::currentTestFailed())
         return;
-    QPushButton *button = driver.button(name.toLatin1());
+    QPushButton *button = driver.button(control);
 
     const QImage raised = shotOf(button);
     QCOMPARE(raised.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
@@ -227,7 +227,7 @@ void TestButtonFaces::keyboardFocusIsShown()
     launchUnder(style);
     if (QTest::currentTestFailed())
         return;
-    QPushButton *accept = driver.button("Command3");
+    QPushButton *accept = driver.button(Controls::accept);
     const QImage unfocused = shotOf(accept);
 
     QTest::keyClick(driver.answerBox(), Qt::Key_Tab);

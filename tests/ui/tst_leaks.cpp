@@ -80,11 +80,11 @@ private slots:
 private:
     void launch();
     // Clicks the button; returns the text of the notice it raised, if any.
-    QString click(const char *name)
+    QString click(Control which)
     {
-        const SeenNotice seen = driver.clickExpectingNotice(name);
+        const SeenNotice seen = driver.clickExpectingNotice(which);
         if (!seen.stray.isEmpty() || seen.stuck)
-            qFatal("%s: a notice too many or one that would not close", name);
+            qFatal("%s: a notice too many or one that would not close", which.role);
         return seen.shown ? seen.text : QString();
     }
     void type(const QString &text) { driver.type(text); }
@@ -130,19 +130,19 @@ void TestLeaks::launch()
 void TestLeaks::rulesOpenedAndClosedAThousandTimes()
 {
     // Whatever Qt makes once, at the first window, is made before the count.
-    QVERIFY(click("Command1").isEmpty());
+    QVERIFY(click(Controls::rules).isEmpty());
     QVERIFY(rulesWindow());
     rulesWindow()->close();
     const LiveCount before = liveCount();
     QVERIFY(!rulesWindow());
 
     for (int round = 0; round < 1000; ++round) {
-        QVERIFY(click("Command1").isEmpty());
+        QVERIFY(click(Controls::rules).isEmpty());
         const QPointer<QWidget> rules = rulesWindow();
         QVERIFY(rules);
         // Asked for again while open, it is the same window.
         if (round % 3 == 0) {
-            QVERIFY(click("Command1").isEmpty());
+            QVERIFY(click(Controls::rules).isEmpty());
             QCOMPARE(rulesWindow(), rules.data());
         }
         // What the frame's close button does.
@@ -167,39 +167,39 @@ void TestLeaks::runDrill()
     const QString answerFirst = toQString(Expected::answerFirstNotice);
     const QString over = toQString(Expected::drillOverNotice);
 
-    QVERIFY(click("Command2").isEmpty());
+    QVERIFY(click(Controls::start).isEmpty());
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
         switch (position % 4) {
         case 0: // right, with the rules read afterwards
             type(answerOf(problem));
-            QVERIFY(click("Command3").isEmpty());
-            QVERIFY(click("Command1").isEmpty());
+            QVERIFY(click(Controls::accept).isEmpty());
+            QVERIFY(click(Controls::rules).isEmpty());
             break;
         case 1: // typed, not accepted, then accepted when asked to
             type(QStringLiteral("х+1"));
-            QCOMPARE(click("Command5"), confirm);
-            QVERIFY(click("Command3").isEmpty());
+            QCOMPARE(click(Controls::next), confirm);
+            QVERIFY(click(Controls::accept).isEmpty());
             break;
         case 2: // the rules asked for first, then no answer at all
-            QCOMPARE(click("Command1"), answerFirst);
+            QCOMPARE(click(Controls::rules), answerFirst);
             break;
         case 3: // wrong, and the rules window from before closed
             type(QStringLiteral("0"));
-            QVERIFY(click("Command3").isEmpty());
+            QVERIFY(click(Controls::accept).isEmpty());
             if (QWidget *rules = rulesWindow())
                 rules->close();
             break;
         }
-        QCOMPARE(click("Command5"), position < 20 ? QString() : over);
+        QCOMPARE(click(Controls::next), position < 20 ? QString() : over);
     }
 
-    QCOMPARE(click("Command5"), over);
+    QCOMPARE(click(Controls::next), over);
     type(QStringLiteral("5"));
-    QCOMPARE(click("Command5"), confirm);
-    QVERIFY(click("Command3").isEmpty());
-    QCOMPARE(click("Command5"), over);
-    QVERIFY(click("Command1").isEmpty());
+    QCOMPARE(click(Controls::next), confirm);
+    QVERIFY(click(Controls::accept).isEmpty());
+    QCOMPARE(click(Controls::next), over);
+    QVERIFY(click(Controls::rules).isEmpty());
     QVERIFY(rulesWindow());
     rulesWindow()->close();
     QCOMPARE(form->quiz().mistakes(), 15);
@@ -254,7 +254,7 @@ void TestLeaks::mainWindowTakesTheRulesWithIt()
     QFETCH(QString, rulesState);
 
     // Warm-up on the window of init(), as above.
-    QVERIFY(click("Command1").isEmpty());
+    QVERIFY(click(Controls::rules).isEmpty());
     rulesWindow()->close();
     delete form;
     form = nullptr;
@@ -262,14 +262,14 @@ void TestLeaks::mainWindowTakesTheRulesWithIt()
 
     launch();
     if (rulesState != QLatin1String("never")) {
-        QVERIFY(click("Command1").isEmpty());
+        QVERIFY(click(Controls::rules).isEmpty());
         QVERIFY(rulesWindow());
     }
     if (rulesState == QLatin1String("closed")) {
         rulesWindow()->close();
     } else if (rulesState == QLatin1String("exit")) {
         // Pressed inside the running event loop, as the program runs it.
-        QTimer::singleShot(0, form, [this] { driver.click("Command7"); });
+        QTimer::singleShot(0, form, [this] { driver.click(Controls::exit); });
         QCOMPARE(WindowDriver::runEventLoop(), 0);
     }
     const QPointer<QWidget> rules = rulesWindow();

@@ -75,16 +75,14 @@ private slots:
     void exitEndsTheProgram();
 
 private:
-    template <class T>
-    T *control(const char *name) const { return driver.control<T>(name); }
-    QLabel *label(const char *name) const { return driver.label(name); }
-    QPushButton *button(const char *name) const { return driver.button(name); }
+    QLabel *label(Control which) const { return driver.label(which); }
+    QPushButton *button(Control which) const { return driver.button(which); }
     QLineEdit *answerBox() const { return driver.answerBox(); }
-    void click(const char *buttonName) { driver.click(buttonName); }
+    void click(Control which) { driver.click(which); }
     void type(const QString &text) { driver.type(text); }
-    SeenNotice clickExpectingNotice(const char *buttonName, const std::function<void()> &whileShown = {})
+    SeenNotice clickExpectingNotice(Control which, const std::function<void()> &whileShown = {})
     {
-        return driver.clickExpectingNotice(buttonName, whileShown);
+        return driver.clickExpectingNotice(which, whileShown);
     }
     QStringList labelTexts() const { return driver.shownTexts(); }
     static QWidget *rulesWindow() { return WindowDriver::rulesWindow(); }
@@ -145,17 +143,17 @@ void TestMainWindow::launchState()
     QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
 
     QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
-    QCOMPARE(label("Label6")->text(), QStringLiteral("Задано вопросов:"));
-    QCOMPARE(label("Label4")->text(), QStringLiteral("Сделано  ошибок:"));
-    QCOMPARE(label("Label2")->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
-    QCOMPARE(label("Label3")->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
+    QCOMPARE(label(Controls::questionCaption)->text(), QStringLiteral("Задано вопросов:"));
+    QCOMPARE(label(Controls::mistakesCaption)->text(), QStringLiteral("Сделано  ошибок:"));
+    QCOMPARE(label(Controls::instruction)->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
+    QCOMPARE(label(Controls::hint)->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
     QVERIFY(answerBox()->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), button("Command1"));
+    QCOMPARE(QApplication::focusWidget(), button(Controls::rules));
 
     const QStringList captions{"Правила", "Начало", "Принять ответ", "Ещё пример", "Выход"};
-    const char *names[] = {"Command1", "Command2", "Command3", "Command5", "Command7"};
+    const Control buttons[] = {Controls::rules, Controls::start, Controls::accept, Controls::next, Controls::exit};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(button(names[i])->text(), captions[i]);
+        QCOMPARE(button(buttons[i])->text(), captions[i]);
 
     // The picture is drawn unscaled from the top-left corner and fills the window.
     const QImage picture = Look::carriedBackground();
@@ -167,7 +165,7 @@ void TestMainWindow::launchState()
 
 void TestMainWindow::controlsSitWhereDrawn_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Control>("control");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<qreal>("pointSize");
     QTest::addColumn<bool>("bold");
@@ -178,25 +176,26 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), buttonText;
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
     const QString arial = ExpectedFace::arial(), msSansSerif = ExpectedFace::msSansSerif();
-    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
-    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
-    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
-    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
-    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
-    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
-    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
-    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
-    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
-    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
+    const auto row = [](Control control) -> QTestData & { return QTest::newRow(control.role) << control; };
+    row(Controls::questionCaption) << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    row(Controls::question) << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
+    row(Controls::start) << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
+    row(Controls::mistakesCaption) << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    row(Controls::mistakes) << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
+    row(Controls::instruction) << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
+    row(Controls::hint) << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
+    row(Controls::verdict) << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
+    row(Controls::task) << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
+    row(Controls::answerBox) << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
+    row(Controls::accept) << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
+    row(Controls::next) << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    row(Controls::rules) << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    row(Controls::exit) << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
 }
 
 void TestMainWindow::controlsSitWhereDrawn()
 {
-    QFETCH(QString, name);
+    QFETCH(Control, control);
     QFETCH(QRect, geometry);
     QFETCH(qreal, pointSize);
     QFETCH(bool, bold);
@@ -204,7 +203,7 @@ void TestMainWindow::controlsSitWhereDrawn()
     QFETCH(QColor, textColour);
     QFETCH(int, alignment);
 
-    QWidget *widget = control<QWidget>(qPrintable(name));
+    QWidget *widget = driver.control<QWidget>(control);
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->font().pointSizeF(), pointSize);
     QCOMPARE(widget->font().bold(), bold);
@@ -231,17 +230,18 @@ void TestMainWindow::textsFitTheirBoxes()
 {
     // The longest texts each label or button can show: a substitute face that
     // ran wider would clip them.
-    click("Command2");
+    click(Controls::start);
     const QStringList longest{"Задано вопросов:", "Сделано  ошибок:", "20", "88",
                               "Раскройте скобки в математическом выражении",
                               "(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", hint};
-    const char *labels[] = {"Label6", "Label4", "Label7", "Label5", "Label2", "Label3", "Label8"};
+    const Control labels[] = {Controls::questionCaption, Controls::mistakesCaption, Controls::question, Controls::mistakes,
+                              Controls::instruction, Controls::hint, Controls::verdict};
     for (int i = 0; i < int(longest.size()); ++i) {
         QLabel *shown = label(labels[i]);
-        QVERIFY2(shown->fontMetrics().horizontalAdvance(longest[i]) <= shown->contentsRect().width(), labels[i]);
-        QVERIFY2(shown->fontMetrics().height() <= shown->contentsRect().height(), labels[i]);
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(longest[i]) <= shown->contentsRect().width(), labels[i].role);
+        QVERIFY2(shown->fontMetrics().height() <= shown->contentsRect().height(), labels[i].role);
     }
-    QLabel *task = label("Label1");
+    QLabel *task = label(Controls::task);
     for (int n = 1; n <= 20; ++n)
         QVERIFY2(task->fontMetrics().horizontalAdvance(expressionOf(n)) <= task->contentsRect().width(), qPrintable(expressionOf(n)));
     for (QPushButton *shown : form->findChildren<QPushButton *>())
@@ -250,19 +250,19 @@ void TestMainWindow::textsFitTheirBoxes()
 
 void TestMainWindow::focusOrder()
 {
-    const char *order[] = {"Command2", "Command5", "Command7", "Text1", "Command3", "Command1"};
-    for (const char *name : order) {
+    const Control order[] = {Controls::start, Controls::next, Controls::exit, Controls::answerBox, Controls::accept, Controls::rules};
+    for (const Control &control : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(name));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(control.objectName));
     }
 }
 
 void TestMainWindow::enterAndEscapeDoNothing()
 {
-    click("Command2");
+    click(Controls::start);
     const QStringList before = labelTexts();
     const auto pressAll = [&] {
-        for (QWidget *widget : {static_cast<QWidget *>(answerBox()), static_cast<QWidget *>(button("Command1"))}) {
+        for (QWidget *widget : {static_cast<QWidget *>(answerBox()), static_cast<QWidget *>(button(Controls::rules))}) {
             widget->setFocus();
             for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
                 QTest::keyClick(widget, Qt::Key(key));
@@ -278,7 +278,7 @@ void TestMainWindow::enterAndEscapeDoNothing()
 
 void TestMainWindow::everyControlHasAnAccessibleName()
 {
-    click("Command2");
+    click(Controls::start);
     for (QWidget *widget : form->findChildren<QWidget *>()) {
         // The announcer is no control: it only speaks what the controls show.
         if (qobject_cast<Announcer *>(widget) || qobject_cast<Announcer *>(widget->parentWidget()))
@@ -290,18 +290,18 @@ void TestMainWindow::everyControlHasAnAccessibleName()
         QVERIFY2(!name.isEmpty() || !description.isEmpty(), qPrintable(widget->objectName()));
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(button("Command3"))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(label("Label1"))->text(QAccessible::Name), expressionOf(11));
+    QCOMPARE(QAccessible::queryAccessibleInterface(button(Controls::accept))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(label(Controls::task))->text(QAccessible::Name), expressionOf(11));
 }
 
 void TestMainWindow::startShowsTheFirstProblem()
 {
-    const QSize size = button("Command2")->size();
-    click("Command2");
+    const QSize size = button(Controls::start)->size();
+    click(Controls::start);
     QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", hint}));
     QVERIFY(answerBox()->text().isEmpty());
 
-    QPushButton *start = button("Command2");
+    QPushButton *start = button(Controls::start);
     QCOMPARE(start->geometry(), QRect(QPoint(1133, 0), size));
     QVERIFY(!form->rect().intersects(start->geometry()));
     QVERIFY(start->isVisible() && start->isEnabled());
@@ -311,26 +311,26 @@ void TestMainWindow::startShowsTheFirstProblem()
 void TestMainWindow::startButtonPressedAgainFromTheKeyboard()
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), button("Command2"));
-    QTest::keyClick(button("Command2"), Qt::Key_Space);
-    QCOMPARE(button("Command2")->pos(), QPoint(1133, 0));
-    QCOMPARE(QApplication::focusWidget(), button("Command2"));
+    QCOMPARE(QApplication::focusWidget(), button(Controls::start));
+    QTest::keyClick(button(Controls::start), Qt::Key_Space);
+    QCOMPARE(button(Controls::start)->pos(), QPoint(1133, 0));
+    QCOMPARE(QApplication::focusWidget(), button(Controls::start));
 
-    click("Command3");
+    click(Controls::accept);
     type(QStringLiteral("typed"));
     const QStringList before = labelTexts();
     const Quiz::Order order = form->quiz().order();
-    QTest::keyClick(button("Command2"), Qt::Key_Space);
+    QTest::keyClick(button(Controls::start), Qt::Key_Space);
     QCOMPARE(labelTexts(), before);
     QCOMPARE(form->quiz().order(), order);
     QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
-    QCOMPARE(button("Command2")->pos(), QPoint(1133, 0));
+    QCOMPARE(button(Controls::start)->pos(), QPoint(1133, 0));
 }
 
 void TestMainWindow::nextBeforeStartDoesNothing()
 {
     type(QStringLiteral("typed"));
-    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
     QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
     QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
 }
@@ -353,24 +353,24 @@ void TestMainWindow::answerIsJudged()
     QFETCH(QString, verdict);
     QFETCH(QString, mistakesAfterAdvance);
 
-    click("Command2");
+    click(Controls::start);
     type(answerText);
-    click("Command3");
+    click(Controls::accept);
     QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", verdict}));
     QCOMPARE(answerBox()->text(), answerText);
 
-    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
     QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", mistakesAfterAdvance, hint}));
     QVERIFY(answerBox()->text().isEmpty());
 }
 
 void TestMainWindow::unacceptedAnswerAsksForConfirmation()
 {
-    click("Command2");
+    click(Controls::start);
     type(QStringLiteral("х+1-4х"));
     const QStringList before = labelTexts();
 
-    checkNotice(clickExpectingNotice("Command5"), Expected::confirmNotice, QMessageBox::Information);
+    checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
 
     QCOMPARE(labelTexts(), before);
     QCOMPARE(answerBox()->text(), QStringLiteral("х+1-4х"));
@@ -379,43 +379,43 @@ void TestMainWindow::unacceptedAnswerAsksForConfirmation()
 
 void TestMainWindow::unansweredProblemCountsAMistake()
 {
-    click("Command2");
+    click(Controls::start);
     // Typed and erased again counts as unanswered.
     type(QStringLiteral("5"));
     QTest::keyClick(answerBox(), Qt::Key_Backspace);
-    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
     QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", "1", hint}));
 }
 
 void TestMainWindow::longPastedAnswerIsKeptWhole()
 {
-    click("Command2");
+    click(Controls::start);
     const QString pasted = QStringLiteral("х+1-4х").repeated(20000) + QChar(0xD800) + QChar(0);
     answerBox()->setFocus();
     answerBox()->insert(pasted);
     QCOMPARE(answerBox()->text(), pasted);
-    click("Command3");
-    QCOMPARE(label("Label8")->text(), wrong);
+    click(Controls::accept);
+    QCOMPARE(label(Controls::verdict)->text(), wrong);
 }
 
 void TestMainWindow::wholeDrill()
 {
-    click("Command2");
+    click(Controls::start);
     const QList<int> order{11, 20, 4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19};
     int mistakes = 0;
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
-        QCOMPARE(label("Label1")->text(), expressionOf(problem));
-        QCOMPARE(label("Label7")->text(), QString::number(position));
+        QCOMPARE(label(Controls::task)->text(), expressionOf(problem));
+        QCOMPARE(label(Controls::question)->text(), QString::number(position));
 
         switch (position % 3) {
-        case 0: type(cyrillicAnswerOf(problem)); click("Command3"); break;
-        case 1: type(latinAnswerOf(problem) + "0"); click("Command3"); ++mistakes; break;
+        case 0: type(cyrillicAnswerOf(problem)); click(Controls::accept); break;
+        case 1: type(latinAnswerOf(problem) + "0"); click(Controls::accept); ++mistakes; break;
         case 2: ++mistakes; break;
         }
         if (position < 20) {
-            QVERIFY(!clickExpectingNotice("Command5").shown);
-            QCOMPARE(label("Label5")->text(), QString::number(mistakes));
+            QVERIFY(!clickExpectingNotice(Controls::next).shown);
+            QCOMPARE(label(Controls::mistakes)->text(), QString::number(mistakes));
         }
     }
 
@@ -426,50 +426,50 @@ void TestMainWindow::wholeDrill()
         textsWhileShown = labelTexts();
         boxWhileShown = answerBox()->text();
     };
-    checkNotice(clickExpectingNotice("Command5", readWindow), Expected::drillOverNotice, QMessageBox::Information);
+    checkNotice(clickExpectingNotice(Controls::next, readWindow), Expected::drillOverNotice, QMessageBox::Information);
     QCOMPARE(textsWhileShown, (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
     QCOMPARE(boxWhileShown, QString());
 
     // Beyond the end: typed text asks for confirmation, otherwise the end is
     // announced again and nothing more is counted.
     type(QStringLiteral("1"));
-    checkNotice(clickExpectingNotice("Command5"), Expected::confirmNotice, QMessageBox::Information);
-    click("Command3");
-    checkNotice(clickExpectingNotice("Command5"), Expected::drillOverNotice, QMessageBox::Information);
+    checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
+    click(Controls::accept);
+    checkNotice(clickExpectingNotice(Controls::next), Expected::drillOverNotice, QMessageBox::Information);
     QCOMPARE(labelTexts(), (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
     QVERIFY(answerBox()->text().isEmpty());
     QCOMPARE(form->quiz().mistakes(), mistakes);
 
     // The rules may be read again once the drill is over.
-    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QVERIFY(!clickExpectingNotice(Controls::rules).shown);
     QVERIFY(rulesWindow());
 }
 
 void TestMainWindow::rulesAreGatedByTheDrill()
 {
-    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QVERIFY(!clickExpectingNotice(Controls::rules).shown);
     QWidget *rules = rulesWindow();
     QVERIFY(rules && rules->isVisible());
     rules->close();
     QVERIFY(QTest::qWaitFor([] { return !rulesWindow(); }));
 
-    click("Command2");
-    checkNotice(clickExpectingNotice("Command1"), Expected::answerFirstNotice, QMessageBox::Warning);
+    click(Controls::start);
+    checkNotice(clickExpectingNotice(Controls::rules), Expected::answerFirstNotice, QMessageBox::Warning);
     QVERIFY(!rulesWindow());
 
     type(QStringLiteral("wrong"));
-    click("Command3");
-    QVERIFY(!clickExpectingNotice("Command1").shown);
+    click(Controls::accept);
+    QVERIFY(!clickExpectingNotice(Controls::rules).shown);
     QVERIFY(rulesWindow());
 
     // An open rules window stays open when the drill moves on.
-    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
     QVERIFY(rulesWindow() && rulesWindow()->isVisible());
 }
 
 void TestMainWindow::rulesWindowIsSingleAndRecreated()
 {
-    click("Command1");
+    click(Controls::rules);
     QPointer<QWidget> first = rulesWindow();
     QVERIFY(first);
     QVERIFY(!first->isModal());
@@ -478,20 +478,20 @@ void TestMainWindow::rulesWindowIsSingleAndRecreated()
     // Asked for again from the main window, the same window comes to the front.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    click("Command1");
+    click(Controls::rules);
     QCOMPARE(rulesWindow(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first));
 
     first->close();
     QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }));
-    click("Command1");
+    click(Controls::rules);
     QVERIFY(rulesWindow());
     QVERIFY(rulesWindow()->isVisible());
 }
 
 void TestMainWindow::rulesOutliveTheMainWindow()
 {
-    click("Command1");
+    click(Controls::rules);
     QVERIFY(rulesWindow());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     bool runningWithRulesOnly = false;
@@ -511,11 +511,11 @@ void TestMainWindow::rulesOutliveTheMainWindow()
 
 void TestMainWindow::exitEndsTheProgram()
 {
-    click("Command1");
+    click(Controls::rules);
     QPointer<QWidget> rules = rulesWindow();
     QVERIFY(rules);
     // Pressed inside the running event loop, "Выход" must end it.
-    QTimer::singleShot(0, this, [this] { click("Command7"); });
+    QTimer::singleShot(0, this, [this] { click(Controls::exit); });
     QCOMPARE(WindowDriver::runEventLoop(), 0);
     QVERIFY(!form->isVisible());
     QVERIFY(rules.isNull() || !rules->isVisible());

@@ -129,7 +129,7 @@ private slots:
     void randomActions();
 
 private:
-    QPushButton *button(const char *name) const { return driver.button(name); }
+    QPushButton *button(Control which) const { return driver.button(which); }
     QLineEdit *answerBox() const { return driver.answerBox(); }
 
     int pick(int bound) { return int(random.bounded(quint32(bound))); }
@@ -154,7 +154,7 @@ private:
     void closeRules();
     void otherKeys();
 
-    void press(const char *name, ExpectedNotice expected);
+    void press(Control which, ExpectedNotice expected);
     bool tabTo(QPushButton *target);
     void exitAndRelaunch();
     void type(const QList<Key> &keys, const QString &what);
@@ -172,7 +172,7 @@ private:
     WindowDriver driver;
     DrillModel drill;
     DrillModel::Order order{}; // the order the draws of this run give
-    QString box;            // what Text1 should hold
+    QString box;            // what the answer box should hold
     bool rulesOpen = false; // whether the one rules window should be up
     bool startPressed = false;
     QPoint startHome;
@@ -264,7 +264,7 @@ void TestRandomClicks::launch()
     driver.setWindow(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    startHome = button("Command2")->pos();
+    startHome = button(Controls::start)->pos();
 }
 
 void TestRandomClicks::note(const QString &what)
@@ -335,27 +335,27 @@ void TestRandomClicks::act()
 void TestRandomClicks::pressRules()
 {
     const bool allowed = drill.rulesOpen();
-    press("Command1", allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
+    press(Controls::rules, allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
     rulesOpen = rulesOpen || allowed;
 }
 
 void TestRandomClicks::pressStart()
 {
-    press("Command2", ExpectedNotice::None);
+    press(Controls::start, ExpectedNotice::None);
     drill.start(order);
     startPressed = true;
 }
 
 void TestRandomClicks::pressAccept()
 {
-    press("Command3", ExpectedNotice::None);
+    press(Controls::accept, ExpectedNotice::None);
     acceptPressed();
 }
 
 void TestRandomClicks::pressNext()
 {
     const DrillModel::NextStep expected = drill.next(toView(box));
-    press("Command5", noticeAfter(expected));
+    press(Controls::next, noticeAfter(expected));
     if (DrillModel::emptiesTheBox(expected))
         box.clear();
     drillsEnded += expected == DrillModel::NextStep::EndNotice && drill.position() == problemCount + 1;
@@ -482,22 +482,22 @@ bool TestRandomClicks::tabTo(QPushButton *target)
 // Presses the button with the mouse, or now and then from the keyboard. Once
 // pressed, "Начало" sits beyond the window's edge, where only the keyboard
 // reaches it.
-void TestRandomClicks::press(const char *name, ExpectedNotice expected)
+void TestRandomClicks::press(Control which, ExpectedNotice expected)
 {
-    QPushButton *pressed = button(name);
-    const bool fromKeyboard = (startPressed && pressed == button("Command2")) || pick(5) == 0;
+    QPushButton *pressed = button(which);
+    const bool fromKeyboard = (startPressed && pressed == button(Controls::start)) || pick(5) == 0;
     note(QStringLiteral("%1 \"%2\"%3, box %4 units")
              .arg(fromKeyboard ? QStringLiteral("key press") : QStringLiteral("click"), pressed->text(),
                   expected == ExpectedNotice::None ? QString() : QStringLiteral(", expecting \"%1\"").arg(noticeText(expected)))
              .arg(box.size()));
     if (fromKeyboard)
-        QVERIFY2(tabTo(pressed), name);
+        QVERIFY2(tabTo(pressed), which.role);
 
     const SeenNotice seen = pressOkOnNotice([&] {
         if (fromKeyboard)
-            driver.pressKey(name);
+            driver.pressKey(which);
         else
-            driver.click(name);
+            driver.click(which);
     });
 
     QVERIFY2(seen.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + seen.stray.join(u'|')));
@@ -521,14 +521,14 @@ void TestRandomClicks::exitAndRelaunch()
 {
     note(QStringLiteral("exit"));
     const bool fromKeyboard = pick(5) == 0;
-    QPushButton *exitButton = button("Command7");
+    QPushButton *exitButton = button(Controls::exit);
     if (fromKeyboard)
         QVERIFY(tabTo(exitButton));
     QTimer::singleShot(0, form, [&] {
         if (fromKeyboard)
-            driver.pressKey("Command7");
+            driver.pressKey(Controls::exit);
         else
-            driver.click("Command7");
+            driver.click(Controls::exit);
     });
     int exitCode = -1;
     const SeenNotice seen = pressOkOnNotice([&] { exitCode = WindowDriver::runEventLoop(); });
@@ -665,7 +665,7 @@ void TestRandomClicks::checkState()
 
     QVERIFY(form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QCOMPARE(button("Command2")->pos(), startPressed ? QPoint(1133, 0) : startHome);
+    QCOMPARE(button(Controls::start)->pos(), startPressed ? QPoint(1133, 0) : startHome);
 }
 
 QTEST_MAIN(TestRandomClicks)

@@ -30,7 +30,7 @@ private slots:
     void minimisedItComesBack();
 
 private:
-    void askForRules() { driver.click("Command1"); }
+    void askForRules() { driver.click(Controls::rules); }
 
     MainWindow *form = nullptr;
     WindowDriver driver;

@@ -1,3 +1,4 @@
+#include "tests/support/controls.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/quiet_platform.h"
@@ -68,31 +69,32 @@ void TestRulesWindow::window()
 
 void TestRulesWindow::labels_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Control>("control");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Label1") << "Label1" << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
-                            << QStringLiteral("Чтобы раскрыть скобки, нужно:");
-    QTest::newRow("Label2") << "Label2" << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
-                            << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
-    QTest::newRow("Label3") << "Label3" << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
-                            << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
-                                                  u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
-    QTest::newRow("Label4") << "Label4" << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
-                            << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
-                                                  u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
+    const auto row = [](Control control) -> QTestData & { return QTest::newRow(control.role) << control; };
+    row(Controls::rulesHeading) << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
+                                << QStringLiteral("Чтобы раскрыть скобки, нужно:");
+    row(Controls::rulesOmitBrackets) << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
+                                     << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
+    row(Controls::rulesAfterPlus) << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
+                                  << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
+                                                        u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
+    row(Controls::rulesAfterMinus) << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
+                                   << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
+                                                         u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
 }
 
 void TestRulesWindow::labels()
 {
-    QFETCH(QString, name);
+    QFETCH(Control, control);
     QFETCH(QRect, geometry);
     QFETCH(int, alignment);
     QFETCH(QString, text);
 
-    auto *label = rules->findChild<QLabel *>(name);
+    auto *label = rules->findChild<QLabel *>(QLatin1String(control.objectName));
     QVERIFY(label);
     QCOMPARE(label->text(), text);
     QCOMPARE(label->geometry(), geometry);
