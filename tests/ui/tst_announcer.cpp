@@ -1,9 +1,8 @@
 #include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
-#include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
@@ -53,22 +52,21 @@ QAccessible::Role roleOf(QObject *object)
 } // namespace
 
 // The drill asks problems 11, 20, 4, 1, then the rest ascending.
-class TestAnnouncer : public QObject
+class TestAnnouncer : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void seenByAScreenReaderOnly();
     void eachStepIsToldOnce();
     void answerBeforeTheStartIsNotJudged();
     void theEndTellsTheLastCount();
 
 private:
+    void initTestCase() override;
+    void init() override;
+    void cleanup() override;
+
     void click(Control which) { driver.click(which); }
     void clickPastNotice(Control which) { QVERIFY(driver.clickExpectingNotice(which).shown); }
     void answer(const QString &text)
@@ -76,40 +74,27 @@ private:
         driver.type(text);
         click(Controls::accept);
     }
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
 };
 
 void TestAnnouncer::initTestCase()
 {
-    QuietPlatform::install();
-    Look::useProgramStyle();
+    WindowTest::initTestCase();
     // As a screen reader would: Qt sends accessibility events only once one
     // has asked for them.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(listen);
 }
 
-void TestAnnouncer::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
 void TestAnnouncer::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
-    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4, 1})));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    WindowTest::init();
+    openMainWindow({11, 20, 4, 1});
     take();
 }
 
 void TestAnnouncer::cleanup()
 {
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     take();
 }
 

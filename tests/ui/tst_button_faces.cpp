@@ -1,6 +1,6 @@
-#include "tests/support/quiet_platform.h"
 #include "tests/support/test_palette.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -106,50 +106,36 @@ bool showsColour(const QImage &shot, const QRect &area, const QColor &colour)
 
 } // namespace
 
-class TestButtonFaces : public QObject
+class TestButtonFaces : public WindowTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+public:
+    TestButtonFaces() : WindowTest({.programStyle = false, .testPalette = true}) {}
 
+private slots:
     void faceIsFlatInARaisedEdge_data();
     void faceIsFlatInARaisedEdge();
     void keyboardFocusIsShown_data();
     void keyboardFocusIsShown();
 
 private:
+    void initTestCase() override;
+    void cleanup() override;
     void launchUnder(const QString &style);
 
-    MainWindow *form = nullptr;
-    WindowDriver driver;
     QString desktopStyle;
 };
 
 void TestButtonFaces::initTestCase()
 {
-    QuietPlatform::install();
-    TestPalette::use();
+    WindowTest::initTestCase();
     desktopStyle = QApplication::style()->name();
-}
-
-void TestButtonFaces::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
-void TestButtonFaces::init()
-{
-    QuietPlatform::failOnUnexpectedWarnings();
 }
 
 void TestButtonFaces::cleanup()
 {
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     QApplication::setStyle(desktopStyle);
 }
 
@@ -159,10 +145,9 @@ void TestButtonFaces::launchUnder(const QString &style)
 {
     QApplication::setStyle(style);
     QCOMPARE(QApplication::style()->name(), style.toLower());
-    form = new MainWindow;
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    openMainWindow();
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(driver.answerBox(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), driver.answerBox());
 }

@@ -1,9 +1,8 @@
 #include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
-#include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 
@@ -62,22 +61,19 @@ QString answerOf(int problem)
 
 } // namespace
 
-class TestLeaks : public QObject
+class TestLeaks : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void rulesOpenedAndClosedAThousandTimes();
     void wholeDrillLeavesNothingBehind();
     void mainWindowTakesTheRulesWithIt_data();
     void mainWindowTakesTheRulesWithIt();
 
 private:
+    void init() override;
+    void cleanup() override;
     void launch();
     // Clicks the button; returns the text of the notice it raised, if any.
     QString click(Control which)
@@ -89,42 +85,24 @@ private:
     }
     void type(const QString &text) { driver.type(text); }
     void runDrill();
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
 };
-
-void TestLeaks::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-}
-
-void TestLeaks::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
 
 void TestLeaks::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
+    WindowTest::init();
     launch();
 }
 
 void TestLeaks::cleanup()
 {
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     idle();
 }
 
 // The drill asks problems 7, 15, 2, then the rest ascending.
 void TestLeaks::launch()
 {
-    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({7, 15, 2})));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    openMainWindow({7, 15, 2});
 }
 
 void TestLeaks::rulesOpenedAndClosedAThousandTimes()

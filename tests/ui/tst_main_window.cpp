@@ -1,11 +1,10 @@
 #include "core/problem_bank.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
-#include "tests/support/scripted_random.h"
 #include "tests/support/test_palette.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
@@ -41,16 +40,14 @@ QString latinAnswerOf(int problem)
 } // namespace
 
 // The drill asks problems 11, 20, 4, then the rest ascending.
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+public:
+    TestMainWindow() : WindowTest({.testPalette = true}) {}
 
+private slots:
     void launchState();
     void controlsSitWhereDrawn_data();
     void controlsSitWhereDrawn();
@@ -75,6 +72,8 @@ private slots:
     void exitEndsTheProgram();
 
 private:
+    void init() override;
+
     QLabel *label(Control which) const { return driver.label(which); }
     QPushButton *button(Control which) const { return driver.button(which); }
     QLineEdit *answerBox() const { return driver.answerBox(); }
@@ -87,36 +86,12 @@ private:
     QStringList labelTexts() const { return driver.shownTexts(); }
     static QWidget *rulesWindow() { return WindowDriver::rulesWindow(); }
     void checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon);
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
 };
-
-void TestMainWindow::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-    TestPalette::use();
-}
-
-void TestMainWindow::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
 
 void TestMainWindow::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
-    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4})));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-}
-
-void TestMainWindow::cleanup()
-{
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::init();
+    openMainWindow({11, 20, 4});
 }
 
 // One modal message box over the main window, captioned with the program's

@@ -1,10 +1,10 @@
 #include "core/problem_bank.h"
 #include "tests/support/drill_model.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -117,18 +117,20 @@ const QList<Key> &keysOfKind(int kind)
 
 } // namespace
 
-class TestRandomClicks : public QObject
+// Qt Test stops printing after 2000 warnings, and a long run would lose the
+// lines that tell how to replay a failure: WindowTest drops the offscreen
+// platform's warnings at every showing of the rules window.
+class TestRandomClicks : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void randomActions();
 
 private:
+    void init() override;
+    void cleanup() override;
+
     QPushButton *button(Control which) const { return driver.button(which); }
     QLineEdit *answerBox() const { return driver.answerBox(); }
 
@@ -168,8 +170,6 @@ private:
 
     quint32 seed = 0;
     QRandomGenerator random;
-    MainWindow *form = nullptr;
-    WindowDriver driver;
     DrillModel drill;
     DrillModel::Order order{}; // the order the draws of this run give
     QString box;            // what the answer box should hold
@@ -182,23 +182,9 @@ private:
     int noticesSeen = 0, rightVerdicts = 0, drillsEnded = 0, launches = 0, editsOverSelection = 0;
 };
 
-// Qt Test stops printing after 2000 warnings, and a long run would lose the
-// lines that tell how to replay a failure: the offscreen platform's warnings
-// at every showing of the rules window are dropped.
-void TestRandomClicks::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-}
-
-void TestRandomClicks::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
 void TestRandomClicks::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
+    WindowTest::init();
     if (qEnvironmentVariableIsSet("TILMORA_CLICK_SEED")) {
         bool given = false;
         seed = qEnvironmentVariable("TILMORA_CLICK_SEED").toUInt(&given);
@@ -224,8 +210,7 @@ void TestRandomClicks::cleanup()
         for (const QString &line : recent)
             qInfo("  %s", qPrintable(line));
     }
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -260,10 +245,9 @@ void TestRandomClicks::launch()
     rulesOpen = false;
     startPressed = false;
     ++launches;
-    form = new MainWindow(std::make_unique<ScriptedRandom>(std::move(draws)));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    openMainWindow(std::make_unique<ScriptedRandom>(std::move(draws)));
+    if (QTest::currentTestFailed())
+        return;
     startHome = button(Controls::start)->pos();
 }
 

@@ -1,57 +1,43 @@
 #include "tests/support/controls.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
 #include "tests/support/test_palette.h"
 #include "tests/support/text.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/rules_window.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
-class TestRulesWindow : public QObject
+class TestRulesWindow : public WindowTest
 {
     Q_OBJECT
 
+public:
+    TestRulesWindow() : WindowTest({.testPalette = true}) {}
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void window();
     void labels_data();
     void labels();
 
 private:
-    RulesWindow *rules = nullptr;
+    void init() override;
+
+    // The window init() shows; cleanup() deletes it, which empties this.
+    QPointer<RulesWindow> rules;
 };
-
-void TestRulesWindow::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-    TestPalette::use();
-}
-
-void TestRulesWindow::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
 
 void TestRulesWindow::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
+    WindowTest::init();
     rules = new RulesWindow;
+    driver.setWindow(rules);
     rules->show();
     QVERIFY(QTest::qWaitForWindowExposed(rules));
-}
-
-void TestRulesWindow::cleanup()
-{
-    delete rules;
-    rules = nullptr;
 }
 
 void TestRulesWindow::window()
