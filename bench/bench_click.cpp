@@ -13,9 +13,10 @@
 
 #include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/text.h"
 #include "tests/support/window_driver.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr int clicksPerRun = 19;
-const QString hint = toQString(Expected::hint);
+const QString hint = Look::text(Expected::hint);
 
 QString labelText(MainWindow *form, Control label)
 {
@@ -78,7 +79,7 @@ void BenchClick::acceptAnswer()
         const WindowDriver driver(windows.back().get());
         QLineEdit *answer = driver.answerBox();
         answer->setFocus();
-        typeText(answer, toQString(ProblemBank::lookup(problem)->answerCyrillic));
+        typeText(answer, ProblemText::cyrillicAnswer(problem));
         acceptButtons.push_back(driver.button(Controls::accept));
     }
     QVERIFY(QTest::qWaitForWindowExposed(windows.back().get()));
@@ -92,7 +93,7 @@ void BenchClick::acceptAnswer()
 
     QVERIFY(clicked > 0);
     for (std::size_t i = 0; i < windows.size(); ++i)
-        QCOMPARE(labelText(windows[i].get(), Controls::verdict), i < clicked ? toQString(Expected::correct) : hint);
+        QCOMPARE(labelText(windows[i].get(), Controls::verdict), i < clicked ? Look::text(Expected::correct) : hint);
 }
 
 // "Ещё пример" on an empty answer box: every click moves on to the next
@@ -114,7 +115,7 @@ void BenchClick::nextProblem()
     QVERIFY(clicked > 0);
     QCOMPARE(labelText(form.get(), Controls::question), QString::number(clicked + 1));
     QCOMPARE(labelText(form.get(), Controls::mistakes), QString::number(clicked));
-    QCOMPARE(labelText(form.get(), Controls::task), toQString(ProblemBank::lookup(form->quiz().orderAt(clicked + 1))->expression));
+    QCOMPARE(labelText(form.get(), Controls::task), ProblemText::expression(form->quiz().orderAt(clicked + 1)));
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,5 @@
 #include "core/problem_bank.h"
-#include "tests/support/text.h"
+#include "ui/look.h"
 
 #include <QTest>
 
@@ -65,9 +65,9 @@ void TestProblemBank::lookupReturnsStoredRow()
     const Problem *problem = ProblemBank::lookup(number);
     QVERIFY(problem);
     QCOMPARE(int(problem->problemNumber), number);
-    QCOMPARE(toQString(problem->expression), expression);
-    QCOMPARE(toQString(problem->answerCyrillic), cyrillic);
-    QCOMPARE(toQString(problem->answerLatin), latin);
+    QCOMPARE(Look::text(problem->expression), expression);
+    QCOMPARE(Look::text(problem->answerCyrillic), cyrillic);
+    QCOMPARE(Look::text(problem->answerLatin), latin);
 }
 
 void TestProblemBank::answersDifferOnlyInTheLetter()
@@ -76,12 +76,12 @@ void TestProblemBank::answersDifferOnlyInTheLetter()
     for (int number = 1; number <= 20; ++number) {
         const Problem *problem = ProblemBank::lookup(number);
         QVERIFY(problem);
-        const QString expression = toQString(problem->expression);
-        const QString cyrillic = toQString(problem->answerCyrillic);
+        const QString expression = Look::text(problem->expression);
+        const QString cyrillic = Look::text(problem->answerCyrillic);
         QVERIFY2(expression.endsWith(u" ="), qPrintable(expression));
         QVERIFY2(!expression.contains(u'x'), qPrintable(expression));
         QVERIFY2(!cyrillic.contains(u'x') && !cyrillic.contains(u' '), qPrintable(cyrillic));
-        QCOMPARE(toQString(problem->answerLatin), QString(cyrillic).replace(u'\u0445', u'x'));
+        QCOMPARE(Look::text(problem->answerLatin), QString(cyrillic).replace(u'\u0445', u'x'));
     }
 }
 

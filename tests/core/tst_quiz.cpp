@@ -1,8 +1,9 @@
 #include "core/problem_bank.h"
 #include "core/quiz.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/text.h"
+#include "ui/look.h"
 
 #include <QTest>
 
@@ -11,23 +12,13 @@
 
 namespace {
 
-const QString hint = toQString(Expected::hint);
-const QString correct = toQString(Expected::correct);
-const QString wrong = toQString(Expected::wrong);
+const QString hint = Look::text(Expected::hint);
+const QString correct = Look::text(Expected::correct);
+const QString wrong = Look::text(Expected::wrong);
 
 std::u16string answer(const QString &text)
 {
     return text.toStdU16String();
-}
-
-std::u16string cyrillicAnswer(int problem)
-{
-    return std::u16string(ProblemBank::lookup(problem)->answerCyrillic);
-}
-
-std::u16string latinAnswer(int problem)
-{
-    return std::u16string(ProblemBank::lookup(problem)->answerLatin);
 }
 
 // A started drill that asks the given problems first, then the rest ascending.
@@ -149,10 +140,10 @@ void TestQuiz::startShowsTheFirstProblem()
 {
     const auto quiz = startedQuiz({17});
     QCOMPARE(quiz->questionNumber(), 1);
-    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("-6х-(-9+х) ="));
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("1"));
-    QCOMPARE(toQString(quiz->display().mistakesText), QString());
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    QCOMPARE(Look::text(quiz->display().expressionText), QStringLiteral("-6х-(-9+х) ="));
+    QCOMPARE(Look::text(quiz->display().questionText), QStringLiteral("1"));
+    QCOMPARE(Look::text(quiz->display().mistakesText), QString());
+    QCOMPARE(Look::text(quiz->display().verdictText), hint);
     QCOMPARE(quiz->attempts(), 0);
     QVERIFY(!quiz->answerAccepted());
 }
@@ -234,8 +225,8 @@ void TestQuiz::firstAnswerIsJudged_data()
     QTest::addColumn<bool>("isCorrect");
 
     for (int n = 1; n <= 20; ++n) {
-        QTest::addRow("problem %d, Cyrillic letter", n) << n << toQString(cyrillicAnswer(n)) << true;
-        QTest::addRow("problem %d, Latin letter", n) << n << toQString(latinAnswer(n)) << true;
+        QTest::addRow("problem %d, Cyrillic letter", n) << n << ProblemText::cyrillicAnswer(n) << true;
+        QTest::addRow("problem %d, Latin letter", n) << n << ProblemText::latinAnswer(n) << true;
     }
 
     const QString right = QStringLiteral("х+1-4х");
@@ -254,7 +245,7 @@ void TestQuiz::firstAnswerIsJudged_data()
     QTest::newRow("lone low surrogate") << 11 << QChar(u'\xDC00') + right << false;
     QTest::newRow("right-to-left mark") << 11 << QChar(u'\x200F') + right << false;
     QTest::newRow("megabyte") << 11 << right.repeated(1 << 18) << false;
-    QTest::newRow("answer of another problem") << 11 << toQString(cyrillicAnswer(16)) << false;
+    QTest::newRow("answer of another problem") << 11 << ProblemText::cyrillicAnswer(16) << false;
     QTest::newRow("plus sign kept at the start") << 20 << QStringLiteral("+6-3х") << false;
 }
 
@@ -268,7 +259,7 @@ void TestQuiz::firstAnswerIsJudged()
     const QuizDisplay before = quiz->display();
     quiz->acceptAnswer(answer(answerText));
 
-    QCOMPARE(toQString(quiz->display().verdictText), isCorrect ? correct : wrong);
+    QCOMPARE(Look::text(quiz->display().verdictText), isCorrect ? correct : wrong);
     QCOMPARE(quiz->mistakes(), isCorrect ? 0 : 1);
     QCOMPARE(quiz->attempts(), 1);
     QVERIFY(quiz->answerAccepted());
@@ -306,7 +297,7 @@ void TestQuiz::onlyTheFirstAcceptanceIsJudged()
     const auto quiz = startedQuiz({12});
     for (const QString &text : answers)
         quiz->acceptAnswer(answer(text));
-    QCOMPARE(toQString(quiz->display().verdictText), verdict);
+    QCOMPARE(Look::text(quiz->display().verdictText), verdict);
     QCOMPARE(quiz->mistakes(), mistakes);
     QCOMPARE(quiz->attempts(), int(answers.size()));
 }
@@ -317,7 +308,7 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     quiz.acceptAnswer(u"5-2х-4");
     QCOMPARE(quiz.attempts(), 1);
     QVERIFY(quiz.answerAccepted());
-    QCOMPARE(toQString(quiz.display().verdictText), hint);
+    QCOMPARE(Look::text(quiz.display().verdictText), hint);
 
     QVERIFY(quiz.start());
     QCOMPARE(quiz.attempts(), 1);
@@ -327,11 +318,11 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     // The first acceptance on the first problem is already the second one.
     quiz.acceptAnswer(u"wrong");
     QCOMPARE(quiz.attempts(), 2);
-    QCOMPARE(toQString(quiz.display().verdictText), hint);
+    QCOMPARE(Look::text(quiz.display().verdictText), hint);
     QCOMPARE(quiz.mistakes(), 0);
     QCOMPARE(quiz.nextProblem(u"wrong"), NextOutcome::Advanced);
     QCOMPARE(quiz.mistakes(), 0);
-    QCOMPARE(toQString(quiz.display().mistakesText), QString());
+    QCOMPARE(Look::text(quiz.display().mistakesText), QString());
 }
 
 void TestQuiz::nextBeforeStartIsIgnored()
@@ -386,10 +377,10 @@ void TestQuiz::advanceCountsUnansweredProblems()
     QCOMPARE(outcome, NextOutcome::Advanced);
     QVERIFY(outcome.clearAnswer());
     QCOMPARE(quiz->mistakes(), mistakes);
-    QCOMPARE(toQString(quiz->display().mistakesText), mistakesText);
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
-    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("(-8х+21) ="));
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("2"));
+    QCOMPARE(Look::text(quiz->display().mistakesText), mistakesText);
+    QCOMPARE(Look::text(quiz->display().verdictText), hint);
+    QCOMPARE(Look::text(quiz->display().expressionText), QStringLiteral("(-8х+21) ="));
+    QCOMPARE(Look::text(quiz->display().questionText), QStringLiteral("2"));
     QCOMPARE(quiz->attempts(), 0);
     QVERIFY(!quiz->answerAccepted());
 }
@@ -427,12 +418,12 @@ void TestQuiz::wholeDrill()
         QCOMPARE(quiz->questionNumber(), position);
         QCOMPARE(quiz->orderAt(position), problem);
         QCOMPARE(quiz->display().expressionText, std::u16string(ProblemBank::lookup(problem)->expression));
-        QCOMPARE(toQString(quiz->display().questionText), QString::number(position));
+        QCOMPARE(Look::text(quiz->display().questionText), QString::number(position));
 
         std::u16string box;
         switch (position % 4) {
-        case 1: box = cyrillicAnswer(problem); break;
-        case 2: box = latinAnswer(problem); break;
+        case 1: box = answer(ProblemText::cyrillicAnswer(problem)); break;
+        case 2: box = answer(ProblemText::latinAnswer(problem)); break;
         case 3: box = u"0"; ++expectedMistakes; break;
         case 0: ++expectedMistakes; break;
         }
@@ -441,15 +432,15 @@ void TestQuiz::wholeDrill()
         QCOMPARE(outcome, position < 20 ? NextOutcome::Advanced : NextOutcome::DrillOver);
         QVERIFY(outcome.clearAnswer());
         QCOMPARE(quiz->mistakes(), expectedMistakes);
-        QCOMPARE(toQString(quiz->display().mistakesText),
+        QCOMPARE(Look::text(quiz->display().mistakesText),
                  expectedMistakes ? QString::number(expectedMistakes) : QString());
     }
 
     // The last problem stays on view after the end.
     QCOMPARE(quiz->questionNumber(), 21);
-    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("5-(2х+4) ="));
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("20"));
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    QCOMPARE(Look::text(quiz->display().expressionText), QStringLiteral("5-(2х+4) ="));
+    QCOMPARE(Look::text(quiz->display().questionText), QStringLiteral("20"));
+    QCOMPARE(Look::text(quiz->display().verdictText), hint);
 
     // After the end: typed text still asks for confirmation; otherwise the
     // drill reports its end again, counting nothing more.
@@ -458,11 +449,11 @@ void TestQuiz::wholeDrill()
     QCOMPARE(quiz->questionNumber(), 22);
     quiz->acceptAnswer(u"typed");
     QCOMPARE(quiz->attempts(), 1);
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    QCOMPARE(Look::text(quiz->display().verdictText), hint);
     QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::DrillOver);
     QCOMPARE(quiz->questionNumber(), 23);
     QCOMPARE(quiz->mistakes(), expectedMistakes);
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("20"));
+    QCOMPARE(Look::text(quiz->display().questionText), QStringLiteral("20"));
 }
 
 QTEST_APPLESS_MAIN(TestQuiz)

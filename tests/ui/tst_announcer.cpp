@@ -1,6 +1,5 @@
-#include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/text.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/announcer.h"
@@ -32,16 +31,6 @@ void listen(QAccessibleEvent *event)
 QStringList take()
 {
     return std::exchange(spoken, {});
-}
-
-QString expressionOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->expression);
-}
-
-QString answerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
 }
 
 QAccessible::Role roleOf(QObject *object)
@@ -128,7 +117,7 @@ void TestAnnouncer::eachStepIsToldOnce()
     QCOMPARE(take(), QStringList());
 
     click(Controls::start);
-    QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
+    QCOMPARE(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
 
     // Not judged: nothing accepted, or a rules request turned down.
     click(Controls::accept);
@@ -136,28 +125,28 @@ void TestAnnouncer::eachStepIsToldOnce()
     QCOMPARE(take(), QStringList());
 
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList{toQString(Expected::wrong)});
+    QCOMPARE(take(), QStringList{Look::text(Expected::wrong)});
     // Only the first answer is judged.
-    answer(answerOf(11));
+    answer(ProblemText::cyrillicAnswer(11));
     QCOMPARE(take(), QStringList());
 
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Ошибок: 1. Вопрос 2. " + expressionOf(20)});
+    QCOMPARE(take(), QStringList{"Ошибок: 1. Вопрос 2. " + ProblemText::expression(20)});
 
     // Typed but not accepted: the drill stays where it is.
     driver.type(QStringLiteral("6-3х"));
     clickPastNotice(Controls::next);
     QCOMPARE(take(), QStringList());
 
-    answer(answerOf(20));
-    QCOMPARE(take(), QStringList{toQString(Expected::correct)});
+    answer(ProblemText::cyrillicAnswer(20));
+    QCOMPARE(take(), QStringList{Look::text(Expected::correct)});
 
     // The count on view stays 1, so it is not told again.
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Вопрос 3. " + expressionOf(4)});
+    QCOMPARE(take(), QStringList{"Вопрос 3. " + ProblemText::expression(4)});
 
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Ошибок: 2. Вопрос 4. " + expressionOf(1)});
+    QCOMPARE(take(), QStringList{"Ошибок: 2. Вопрос 4. " + ProblemText::expression(1)});
 
     // The start button, out of sight but in the focus order, does nothing more.
     driver.pressKey(Controls::start);
@@ -169,11 +158,11 @@ void TestAnnouncer::answerBeforeTheStartIsNotJudged()
     answer(QStringLiteral("0"));
     QCOMPARE(take(), QStringList());
     click(Controls::start);
-    QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
+    QCOMPARE(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
     answer(QStringLiteral("0"));
     QCOMPARE(take(), QStringList());
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Вопрос 2. " + expressionOf(20)});
+    QCOMPARE(take(), QStringList{"Вопрос 2. " + ProblemText::expression(20)});
 }
 
 void TestAnnouncer::theEndTellsTheLastCount()
@@ -181,7 +170,7 @@ void TestAnnouncer::theEndTellsTheLastCount()
     click(Controls::start);
     for (int position = 1; position < 20; ++position)
         click(Controls::next);
-    QCOMPARE(take().last(), "Ошибок: 19. Вопрос 20. " + expressionOf(19));
+    QCOMPARE(take().last(), "Ошибок: 19. Вопрос 20. " + ProblemText::expression(19));
 
     // The last advance counts the last mistake; the end itself is the
     // notice's to tell, and nothing follows it.

@@ -1,6 +1,5 @@
-#include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/text.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/look.h"
@@ -52,11 +51,6 @@ LiveCount liveCount()
     for (QWindow *window : QGuiApplication::topLevelWindows())
         addTree(window);
     return {QApplication::allWidgets().size(), reachable.size()};
-}
-
-QString answerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
 }
 
 } // namespace
@@ -141,16 +135,16 @@ void TestLeaks::rulesOpenedAndClosedAThousandTimes()
 void TestLeaks::runDrill()
 {
     const QList<int> order{7, 15, 2, 1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20};
-    const QString confirm = toQString(Expected::confirmNotice);
-    const QString answerFirst = toQString(Expected::answerFirstNotice);
-    const QString over = toQString(Expected::drillOverNotice);
+    const QString confirm = Look::text(Expected::confirmNotice);
+    const QString answerFirst = Look::text(Expected::answerFirstNotice);
+    const QString over = Look::text(Expected::drillOverNotice);
 
     QVERIFY(click(Controls::start).isEmpty());
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
         switch (position % 4) {
         case 0: // right, with the rules read afterwards
-            type(answerOf(problem));
+            type(ProblemText::cyrillicAnswer(problem));
             QVERIFY(click(Controls::accept).isEmpty());
             QVERIFY(click(Controls::rules).isEmpty());
             break;

@@ -1,8 +1,7 @@
-#include "core/problem_bank.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/test_palette.h"
-#include "tests/support/text.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/announcer.h"
@@ -18,24 +17,9 @@
 
 namespace {
 
-const QString hint = toQString(Expected::hint);
-const QString correct = toQString(Expected::correct);
-const QString wrong = toQString(Expected::wrong);
-
-QString expressionOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->expression);
-}
-
-QString cyrillicAnswerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
-}
-
-QString latinAnswerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerLatin);
-}
+const QString hint = Look::text(Expected::hint);
+const QString correct = Look::text(Expected::correct);
+const QString wrong = Look::text(Expected::wrong);
 
 } // namespace
 
@@ -99,8 +83,8 @@ void TestMainWindow::init()
 void TestMainWindow::checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon)
 {
     QVERIFY(notice.shown);
-    QCOMPARE(notice.title, toQString(Expected::title));
-    QCOMPARE(notice.text, toQString(text));
+    QCOMPARE(notice.title, Look::text(Expected::title));
+    QCOMPARE(notice.text, Look::text(text));
     QCOMPARE(notice.icon, icon);
     QCOMPARE(notice.buttons.size(), 1);
     QCOMPARE(notice.parent.data(), form);
@@ -110,7 +94,7 @@ void TestMainWindow::checkNotice(const SeenNotice &notice, std::u16string_view t
 
 void TestMainWindow::launchState()
 {
-    QCOMPARE(form->windowTitle(), toQString(Expected::title));
+    QCOMPARE(form->windowTitle(), Look::text(Expected::title));
     QCOMPARE(form->size(), QSize(706, 487));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->palette().color(QPalette::Window), QColor(128, 255, 255));
@@ -218,7 +202,7 @@ void TestMainWindow::textsFitTheirBoxes()
     }
     QLabel *task = label(Controls::task);
     for (int n = 1; n <= 20; ++n)
-        QVERIFY2(task->fontMetrics().horizontalAdvance(expressionOf(n)) <= task->contentsRect().width(), qPrintable(expressionOf(n)));
+        QVERIFY2(task->fontMetrics().horizontalAdvance(ProblemText::expression(n)) <= task->contentsRect().width(), qPrintable(ProblemText::expression(n)));
     for (QPushButton *shown : form->findChildren<QPushButton *>())
         QVERIFY2(shown->sizeHint().width() <= shown->width(), qPrintable(shown->text()));
 }
@@ -266,14 +250,14 @@ void TestMainWindow::everyControlHasAnAccessibleName()
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
     QCOMPARE(QAccessible::queryAccessibleInterface(button(Controls::accept))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(label(Controls::task))->text(QAccessible::Name), expressionOf(11));
+    QCOMPARE(QAccessible::queryAccessibleInterface(label(Controls::task))->text(QAccessible::Name), ProblemText::expression(11));
 }
 
 void TestMainWindow::startShowsTheFirstProblem()
 {
     const QSize size = button(Controls::start)->size();
     click(Controls::start);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", hint}));
+    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", hint}));
     QVERIFY(answerBox()->text().isEmpty());
 
     QPushButton *start = button(Controls::start);
@@ -316,10 +300,10 @@ void TestMainWindow::answerIsJudged_data()
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QString>("mistakesAfterAdvance");
 
-    QTest::newRow("Cyrillic letter") << cyrillicAnswerOf(11) << correct << "";
-    QTest::newRow("Latin letter") << latinAnswerOf(11) << correct << "";
+    QTest::newRow("Cyrillic letter") << ProblemText::cyrillicAnswer(11) << correct << "";
+    QTest::newRow("Latin letter") << ProblemText::latinAnswer(11) << correct << "";
     QTest::newRow("mixed letters") << QStringLiteral("x+1-4х") << wrong << "1";
-    QTest::newRow("trailing blank") << cyrillicAnswerOf(11) + " " << wrong << "1";
+    QTest::newRow("trailing blank") << ProblemText::cyrillicAnswer(11) + " " << wrong << "1";
 }
 
 void TestMainWindow::answerIsJudged()
@@ -331,11 +315,11 @@ void TestMainWindow::answerIsJudged()
     click(Controls::start);
     type(answerText);
     click(Controls::accept);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", verdict}));
+    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", verdict}));
     QCOMPARE(answerBox()->text(), answerText);
 
     QVERIFY(!clickExpectingNotice(Controls::next).shown);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", mistakesAfterAdvance, hint}));
+    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(20), "2", mistakesAfterAdvance, hint}));
     QVERIFY(answerBox()->text().isEmpty());
 }
 
@@ -359,7 +343,7 @@ void TestMainWindow::unansweredProblemCountsAMistake()
     type(QStringLiteral("5"));
     QTest::keyClick(answerBox(), Qt::Key_Backspace);
     QVERIFY(!clickExpectingNotice(Controls::next).shown);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", "1", hint}));
+    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(20), "2", "1", hint}));
 }
 
 void TestMainWindow::longPastedAnswerIsKeptWhole()
@@ -380,12 +364,12 @@ void TestMainWindow::wholeDrill()
     int mistakes = 0;
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
-        QCOMPARE(label(Controls::task)->text(), expressionOf(problem));
+        QCOMPARE(label(Controls::task)->text(), ProblemText::expression(problem));
         QCOMPARE(label(Controls::question)->text(), QString::number(position));
 
         switch (position % 3) {
-        case 0: type(cyrillicAnswerOf(problem)); click(Controls::accept); break;
-        case 1: type(latinAnswerOf(problem) + "0"); click(Controls::accept); ++mistakes; break;
+        case 0: type(ProblemText::cyrillicAnswer(problem)); click(Controls::accept); break;
+        case 1: type(ProblemText::latinAnswer(problem) + "0"); click(Controls::accept); ++mistakes; break;
         case 2: ++mistakes; break;
         }
         if (position < 20) {
@@ -402,7 +386,7 @@ void TestMainWindow::wholeDrill()
         boxWhileShown = answerBox()->text();
     };
     checkNotice(clickExpectingNotice(Controls::next, readWindow), Expected::drillOverNotice, QMessageBox::Information);
-    QCOMPARE(textsWhileShown, (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
+    QCOMPARE(textsWhileShown, (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
     QCOMPARE(boxWhileShown, QString());
 
     // Beyond the end: typed text asks for confirmation, otherwise the end is
@@ -411,7 +395,7 @@ void TestMainWindow::wholeDrill()
     checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
     click(Controls::accept);
     checkNotice(clickExpectingNotice(Controls::next), Expected::drillOverNotice, QMessageBox::Information);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
+    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
     QVERIFY(answerBox()->text().isEmpty());
     QCOMPARE(form->quiz().mistakes(), mistakes);
 

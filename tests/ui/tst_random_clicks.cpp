@@ -1,6 +1,6 @@
-#include "core/problem_bank.h"
 #include "tests/support/drill_model.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
 #include "tests/support/window_driver.h"
@@ -45,9 +45,9 @@ QString noticeText(ExpectedNotice notice)
 {
     switch (notice) {
     case ExpectedNotice::None: return {};
-    case ExpectedNotice::AnswerFirst: return toQString(Expected::answerFirstNotice);
-    case ExpectedNotice::ConfirmAnswer: return toQString(Expected::confirmNotice);
-    case ExpectedNotice::DrillOver: return toQString(Expected::drillOverNotice);
+    case ExpectedNotice::AnswerFirst: return Look::text(Expected::answerFirstNotice);
+    case ExpectedNotice::ConfirmAnswer: return Look::text(Expected::confirmNotice);
+    case ExpectedNotice::DrillOver: return Look::text(Expected::drillOverNotice);
     }
     return {};
 }
@@ -360,15 +360,15 @@ void TestRandomClicks::answerAndAccept()
 
 void TestRandomClicks::typeNearMiss()
 {
-    const Problem *problem = ProblemBank::lookup(problemToAnswer());
-    QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    const int problem = problemToAnswer();
+    QString answer = pick(2) ? ProblemText::cyrillicAnswer(problem) : ProblemText::latinAnswer(problem);
     switch (pick(6)) {
     case 0: answer.append(u' '); break;
     case 1: answer.prepend(u' '); break;
     case 2: answer.prepend(QChar(u'\u200F')); break;
     case 3: answer.chop(1); break;
     case 4: answer.replace(QChar(u'х'), QChar(u'Х')).replace(QChar(u'x'), QChar(u'X')); break;
-    case 5: answer = toQString(problem->expression); break;
+    case 5: answer = ProblemText::expression(problem); break;
     }
     answerBox()->clear();
     box.clear();
@@ -492,7 +492,7 @@ void TestRandomClicks::press(Control which, ExpectedNotice expected)
     if (seen.shown) {
         ++noticesSeen;
         QCOMPARE(seen.text, noticeText(expected));
-        QCOMPARE(seen.title, toQString(Expected::title));
+        QCOMPARE(seen.title, Look::text(Expected::title));
         QCOMPARE(seen.icon, expected == ExpectedNotice::AnswerFirst ? QMessageBox::Warning : QMessageBox::Information);
         QCOMPARE(seen.buttons.size(), 1);
         QCOMPARE(seen.parent.data(), form);
@@ -530,8 +530,8 @@ void TestRandomClicks::exitAndRelaunch()
 
 void TestRandomClicks::typeAnswer(bool replace)
 {
-    const Problem *problem = ProblemBank::lookup(problemToAnswer());
-    const QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    const int problem = problemToAnswer();
+    const QString answer = pick(2) ? ProblemText::cyrillicAnswer(problem) : ProblemText::latinAnswer(problem);
     if (replace) {
         answerBox()->clear();
         box.clear();
@@ -612,10 +612,10 @@ void TestRandomClicks::checkState()
 {
     const QuizDisplay &display = form->quiz().display();
     const QStringList shown = driver.shownTexts();
-    QCOMPARE(shown, (QStringList{toQString(display.expressionText), toQString(display.questionText), toQString(display.mistakesText),
-                                 toQString(display.verdictText)}));
-    QCOMPARE(shown, (QStringList{toQString(drill.task), toQString(drill.question), toQString(drill.mistakesShown),
-                                 toQString(drill.verdict)}));
+    QCOMPARE(shown, (QStringList{Look::text(display.expressionText), Look::text(display.questionText), Look::text(display.mistakesText),
+                                 Look::text(display.verdictText)}));
+    QCOMPARE(shown, (QStringList{Look::text(drill.task), Look::text(drill.question), Look::text(drill.mistakesShown),
+                                 Look::text(drill.verdict)}));
 
     const Quiz &quiz = form->quiz();
     QCOMPARE(quiz.questionNumber(), drill.position());

@@ -2,7 +2,6 @@
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/test_palette.h"
-#include "tests/support/text.h"
 #include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/rules_window.h"
@@ -42,7 +41,7 @@ void TestRulesWindow::init()
 
 void TestRulesWindow::window()
 {
-    QCOMPARE(rules->windowTitle(), toQString(Expected::rulesTitle));
+    QCOMPARE(rules->windowTitle(), Look::text(Expected::rulesTitle));
     QCOMPARE(rules->size(), QSize(485, 268));
     QCOMPARE(rules->minimumSize(), rules->maximumSize());
     QCOMPARE(rules->palette().color(QPalette::Window), QColor(192, 255, 255));
