@@ -15,6 +15,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
@@ -93,7 +94,7 @@ void BenchClick::acceptAnswer()
 
     QVERIFY(clicked > 0);
     for (std::size_t i = 0; i < windows.size(); ++i)
-        QCOMPARE(labelText(windows[i].get(), Controls::verdict), i < clicked ? Look::text(Expected::correct) : hint);
+        COMPARE_TEXT(labelText(windows[i].get(), Controls::verdict), i < clicked ? Look::text(Expected::correct) : hint);
 }
 
 // "Ещё пример" on an empty answer box: every click moves on to the next
@@ -113,9 +114,9 @@ void BenchClick::nextProblem()
     }
 
     QVERIFY(clicked > 0);
-    QCOMPARE(labelText(form.get(), Controls::question), QString::number(clicked + 1));
-    QCOMPARE(labelText(form.get(), Controls::mistakes), QString::number(clicked));
-    QCOMPARE(labelText(form.get(), Controls::task), ProblemText::expression(form->quiz().orderAt(clicked + 1)));
+    COMPARE_TEXT(labelText(form.get(), Controls::question), QString::number(clicked + 1));
+    COMPARE_TEXT(labelText(form.get(), Controls::mistakes), QString::number(clicked));
+    COMPARE_TEXT(labelText(form.get(), Controls::task), ProblemText::expression(form->quiz().orderAt(clicked + 1)));
 }
 
 int main(int argc, char *argv[])

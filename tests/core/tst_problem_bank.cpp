@@ -1,4 +1,5 @@
 #include "core/problem_bank.h"
+#include "tests/support/to_string.h"
 #include "ui/look.h"
 
 #include <QTest>
@@ -65,9 +66,9 @@ void TestProblemBank::lookupReturnsStoredRow()
     const Problem *problem = ProblemBank::lookup(number);
     QVERIFY(problem);
     QCOMPARE(int(problem->problemNumber), number);
-    QCOMPARE(Look::text(problem->expression), expression);
-    QCOMPARE(Look::text(problem->answerCyrillic), cyrillic);
-    QCOMPARE(Look::text(problem->answerLatin), latin);
+    COMPARE_TEXT(problem->expression, expression);
+    COMPARE_TEXT(problem->answerCyrillic, cyrillic);
+    COMPARE_TEXT(problem->answerLatin, latin);
 }
 
 void TestProblemBank::answersDifferOnlyInTheLetter()
@@ -78,10 +79,10 @@ void TestProblemBank::answersDifferOnlyInTheLetter()
         QVERIFY(problem);
         const QString expression = Look::text(problem->expression);
         const QString cyrillic = Look::text(problem->answerCyrillic);
-        QVERIFY2(expression.endsWith(u" ="), qPrintable(expression));
-        QVERIFY2(!expression.contains(u'x'), qPrintable(expression));
-        QVERIFY2(!cyrillic.contains(u'x') && !cyrillic.contains(u' '), qPrintable(cyrillic));
-        QCOMPARE(Look::text(problem->answerLatin), QString(cyrillic).replace(u'\u0445', u'x'));
+        QVERIFY2(expression.endsWith(u" ="), qUtf8Printable(expression));
+        QVERIFY2(!expression.contains(u'x'), qUtf8Printable(expression));
+        QVERIFY2(!cyrillic.contains(u'x') && !cyrillic.contains(u' '), qUtf8Printable(cyrillic));
+        COMPARE_TEXT(problem->answerLatin, QString(cyrillic).replace(u'\u0445', u'x'));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/problem_texts.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/announcer.h"
@@ -108,61 +109,61 @@ void TestAnnouncer::seenByAScreenReaderOnly()
     QVERIFY(!form->rect().intersects(announcer->geometry()));
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
     QCOMPARE(announcement->focusPolicy(), Qt::NoFocus);
-    QVERIFY(announcer->findChildren<QWidget *>() == QList<QWidget *>{announcement});
+    QCOMPARE(announcer->findChildren<QWidget *>(), QList<QWidget *>{announcement});
 }
 
 void TestAnnouncer::eachStepIsToldOnce()
 {
     click(Controls::next);
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
 
     click(Controls::start);
-    QCOMPARE(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
 
     // Not judged: nothing accepted, or a rules request turned down.
     click(Controls::accept);
     clickPastNotice(Controls::rules);
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
 
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList{Look::text(Expected::wrong)});
+    COMPARE_TEXT(take(), QStringList{Look::text(Expected::wrong)});
     // Only the first answer is judged.
     answer(ProblemText::cyrillicAnswer(11));
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
 
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Ошибок: 1. Вопрос 2. " + ProblemText::expression(20)});
+    COMPARE_TEXT(take(), QStringList{"Ошибок: 1. Вопрос 2. " + ProblemText::expression(20)});
 
     // Typed but not accepted: the drill stays where it is.
     driver.type(QStringLiteral("6-3х"));
     clickPastNotice(Controls::next);
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
 
     answer(ProblemText::cyrillicAnswer(20));
-    QCOMPARE(take(), QStringList{Look::text(Expected::correct)});
+    COMPARE_TEXT(take(), QStringList{Look::text(Expected::correct)});
 
     // The count on view stays 1, so it is not told again.
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Вопрос 3. " + ProblemText::expression(4)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 3. " + ProblemText::expression(4)});
 
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Ошибок: 2. Вопрос 4. " + ProblemText::expression(1)});
+    COMPARE_TEXT(take(), QStringList{"Ошибок: 2. Вопрос 4. " + ProblemText::expression(1)});
 
     // The start button, out of sight but in the focus order, does nothing more.
     driver.pressKey(Controls::start);
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
 }
 
 void TestAnnouncer::answerBeforeTheStartIsNotJudged()
 {
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
     click(Controls::start);
-    QCOMPARE(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
     click(Controls::next);
-    QCOMPARE(take(), QStringList{"Вопрос 2. " + ProblemText::expression(20)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 2. " + ProblemText::expression(20)});
 }
 
 void TestAnnouncer::theEndTellsTheLastCount()
@@ -170,15 +171,15 @@ void TestAnnouncer::theEndTellsTheLastCount()
     click(Controls::start);
     for (int position = 1; position < 20; ++position)
         click(Controls::next);
-    QCOMPARE(take().last(), "Ошибок: 19. Вопрос 20. " + ProblemText::expression(19));
+    COMPARE_TEXT(take().last(), "Ошибок: 19. Вопрос 20. " + ProblemText::expression(19));
 
     // The last advance counts the last mistake; the end itself is the
     // notice's to tell, and nothing follows it.
     QStringList beforeNotice;
     QVERIFY(driver.clickExpectingNotice(Controls::next, [&] { beforeNotice = take(); }).shown);
-    QCOMPARE(beforeNotice, QStringList{"Ошибок: 20"});
+    COMPARE_TEXT(beforeNotice, QStringList{"Ошибок: 20"});
     clickPastNotice(Controls::next);
-    QCOMPARE(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList());
 }
 
 QTEST_MAIN(TestAnnouncer)

@@ -1,5 +1,6 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/problem_texts.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/look.h"
@@ -150,11 +151,11 @@ void TestLeaks::runDrill()
             break;
         case 1: // typed, not accepted, then accepted when asked to
             type(QStringLiteral("х+1"));
-            QCOMPARE(click(Controls::next), confirm);
+            COMPARE_TEXT(click(Controls::next), confirm);
             QVERIFY(click(Controls::accept).isEmpty());
             break;
         case 2: // the rules asked for first, then no answer at all
-            QCOMPARE(click(Controls::rules), answerFirst);
+            COMPARE_TEXT(click(Controls::rules), answerFirst);
             break;
         case 3: // wrong, and the rules window from before closed
             type(QStringLiteral("0"));
@@ -163,14 +164,14 @@ void TestLeaks::runDrill()
                 rules->close();
             break;
         }
-        QCOMPARE(click(Controls::next), position < 20 ? QString() : over);
+        COMPARE_TEXT(click(Controls::next), position < 20 ? QString() : over);
     }
 
-    QCOMPARE(click(Controls::next), over);
+    COMPARE_TEXT(click(Controls::next), over);
     type(QStringLiteral("5"));
-    QCOMPARE(click(Controls::next), confirm);
+    COMPARE_TEXT(click(Controls::next), confirm);
     QVERIFY(click(Controls::accept).isEmpty());
-    QCOMPARE(click(Controls::next), over);
+    COMPARE_TEXT(click(Controls::next), over);
     QVERIFY(click(Controls::rules).isEmpty());
     QVERIFY(rulesWindow());
     rulesWindow()->close();

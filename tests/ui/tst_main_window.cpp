@@ -2,6 +2,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/problem_texts.h"
 #include "tests/support/test_palette.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/announcer.h"
@@ -83,36 +84,36 @@ void TestMainWindow::init()
 void TestMainWindow::checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon)
 {
     QVERIFY(notice.shown);
-    QCOMPARE(notice.title, Look::text(Expected::title));
-    QCOMPARE(notice.text, Look::text(text));
+    COMPARE_TEXT(notice.title, Expected::title);
+    COMPARE_TEXT(notice.text, text);
     QCOMPARE(notice.icon, icon);
     QCOMPARE(notice.buttons.size(), 1);
     QCOMPARE(notice.parent.data(), form);
-    QVERIFY2(notice.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + notice.stray.join(u'|')));
+    QVERIFY2(notice.stray.isEmpty(), qUtf8Printable(QStringLiteral("a second notice: ") + notice.stray.join(u'|')));
     QVERIFY2(!notice.stuck, "OK did not close the notice");
 }
 
 void TestMainWindow::launchState()
 {
-    QCOMPARE(form->windowTitle(), Look::text(Expected::title));
+    COMPARE_TEXT(form->windowTitle(), Expected::title);
     QCOMPARE(form->size(), QSize(706, 487));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->palette().color(QPalette::Window), QColor(128, 255, 255));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
 
-    QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
-    QCOMPARE(label(Controls::questionCaption)->text(), QStringLiteral("Задано вопросов:"));
-    QCOMPARE(label(Controls::mistakesCaption)->text(), QStringLiteral("Сделано  ошибок:"));
-    QCOMPARE(label(Controls::instruction)->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
-    QCOMPARE(label(Controls::hint)->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
+    COMPARE_TEXT(labelTexts(), (QStringList{"", "", "", hint}));
+    COMPARE_TEXT(label(Controls::questionCaption)->text(), QStringLiteral("Задано вопросов:"));
+    COMPARE_TEXT(label(Controls::mistakesCaption)->text(), QStringLiteral("Сделано  ошибок:"));
+    COMPARE_TEXT(label(Controls::instruction)->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
+    COMPARE_TEXT(label(Controls::hint)->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
     QVERIFY(answerBox()->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), button(Controls::rules));
 
     const QStringList captions{"Правила", "Начало", "Принять ответ", "Ещё пример", "Выход"};
     const Control buttons[] = {Controls::rules, Controls::start, Controls::accept, Controls::next, Controls::exit};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(button(buttons[i])->text(), captions[i]);
+        COMPARE_TEXT(button(buttons[i])->text(), captions[i]);
 
     // The picture is drawn unscaled from the top-left corner and fills the window.
     const QImage picture = Look::carriedBackground();
@@ -202,9 +203,9 @@ void TestMainWindow::textsFitTheirBoxes()
     }
     QLabel *task = label(Controls::task);
     for (int n = 1; n <= 20; ++n)
-        QVERIFY2(task->fontMetrics().horizontalAdvance(ProblemText::expression(n)) <= task->contentsRect().width(), qPrintable(ProblemText::expression(n)));
+        QVERIFY2(task->fontMetrics().horizontalAdvance(ProblemText::expression(n)) <= task->contentsRect().width(), qUtf8Printable(ProblemText::expression(n)));
     for (QPushButton *shown : form->findChildren<QPushButton *>())
-        QVERIFY2(shown->sizeHint().width() <= shown->width(), qPrintable(shown->text()));
+        QVERIFY2(shown->sizeHint().width() <= shown->width(), qUtf8Printable(shown->text()));
 }
 
 void TestMainWindow::focusOrder()
@@ -229,7 +230,7 @@ void TestMainWindow::enterAndEscapeDoNothing()
     };
     type(QStringLiteral("х+1-4х"));
     QVERIFY(!pressOkOnNotice(pressAll).shown);
-    QCOMPARE(labelTexts(), before);
+    COMPARE_TEXT(labelTexts(), before);
     QCOMPARE(form->quiz().attempts(), 0);
     QVERIFY(form->isVisible());
     QVERIFY(!rulesWindow());
@@ -248,16 +249,16 @@ void TestMainWindow::everyControlHasAnAccessibleName()
         const QString description = accessible->text(QAccessible::Description);
         QVERIFY2(!name.isEmpty() || !description.isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(button(Controls::accept))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(label(Controls::task))->text(QAccessible::Name), ProblemText::expression(11));
+    COMPARE_TEXT(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
+    COMPARE_TEXT(QAccessible::queryAccessibleInterface(button(Controls::accept))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
+    COMPARE_TEXT(QAccessible::queryAccessibleInterface(label(Controls::task))->text(QAccessible::Name), ProblemText::expression(11));
 }
 
 void TestMainWindow::startShowsTheFirstProblem()
 {
     const QSize size = button(Controls::start)->size();
     click(Controls::start);
-    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", hint}));
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", hint}));
     QVERIFY(answerBox()->text().isEmpty());
 
     QPushButton *start = button(Controls::start);
@@ -280,9 +281,9 @@ void TestMainWindow::startButtonPressedAgainFromTheKeyboard()
     const QStringList before = labelTexts();
     const Quiz::Order order = form->quiz().order();
     QTest::keyClick(button(Controls::start), Qt::Key_Space);
-    QCOMPARE(labelTexts(), before);
+    COMPARE_TEXT(labelTexts(), before);
     QCOMPARE(form->quiz().order(), order);
-    QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
+    COMPARE_TEXT(answerBox()->text(), QStringLiteral("typed"));
     QCOMPARE(button(Controls::start)->pos(), QPoint(1133, 0));
 }
 
@@ -290,8 +291,8 @@ void TestMainWindow::nextBeforeStartDoesNothing()
 {
     type(QStringLiteral("typed"));
     QVERIFY(!clickExpectingNotice(Controls::next).shown);
-    QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
-    QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
+    COMPARE_TEXT(labelTexts(), (QStringList{"", "", "", hint}));
+    COMPARE_TEXT(answerBox()->text(), QStringLiteral("typed"));
 }
 
 void TestMainWindow::answerIsJudged_data()
@@ -315,11 +316,11 @@ void TestMainWindow::answerIsJudged()
     click(Controls::start);
     type(answerText);
     click(Controls::accept);
-    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", verdict}));
-    QCOMPARE(answerBox()->text(), answerText);
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", verdict}));
+    COMPARE_TEXT(answerBox()->text(), answerText);
 
     QVERIFY(!clickExpectingNotice(Controls::next).shown);
-    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(20), "2", mistakesAfterAdvance, hint}));
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(20), "2", mistakesAfterAdvance, hint}));
     QVERIFY(answerBox()->text().isEmpty());
 }
 
@@ -331,8 +332,8 @@ void TestMainWindow::unacceptedAnswerAsksForConfirmation()
 
     checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
 
-    QCOMPARE(labelTexts(), before);
-    QCOMPARE(answerBox()->text(), QStringLiteral("х+1-4х"));
+    COMPARE_TEXT(labelTexts(), before);
+    COMPARE_TEXT(answerBox()->text(), QStringLiteral("х+1-4х"));
     QCOMPARE(form->quiz().mistakes(), 0);
 }
 
@@ -343,7 +344,7 @@ void TestMainWindow::unansweredProblemCountsAMistake()
     type(QStringLiteral("5"));
     QTest::keyClick(answerBox(), Qt::Key_Backspace);
     QVERIFY(!clickExpectingNotice(Controls::next).shown);
-    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(20), "2", "1", hint}));
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(20), "2", "1", hint}));
 }
 
 void TestMainWindow::longPastedAnswerIsKeptWhole()
@@ -352,9 +353,9 @@ void TestMainWindow::longPastedAnswerIsKeptWhole()
     const QString pasted = QStringLiteral("х+1-4х").repeated(20000) + QChar(0xD800) + QChar(0);
     answerBox()->setFocus();
     answerBox()->insert(pasted);
-    QCOMPARE(answerBox()->text(), pasted);
+    COMPARE_TEXT(answerBox()->text(), pasted);
     click(Controls::accept);
-    QCOMPARE(label(Controls::verdict)->text(), wrong);
+    COMPARE_TEXT(label(Controls::verdict)->text(), wrong);
 }
 
 void TestMainWindow::wholeDrill()
@@ -364,8 +365,8 @@ void TestMainWindow::wholeDrill()
     int mistakes = 0;
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
-        QCOMPARE(label(Controls::task)->text(), ProblemText::expression(problem));
-        QCOMPARE(label(Controls::question)->text(), QString::number(position));
+        COMPARE_TEXT(label(Controls::task)->text(), ProblemText::expression(problem));
+        COMPARE_TEXT(label(Controls::question)->text(), QString::number(position));
 
         switch (position % 3) {
         case 0: type(ProblemText::cyrillicAnswer(problem)); click(Controls::accept); break;
@@ -374,7 +375,7 @@ void TestMainWindow::wholeDrill()
         }
         if (position < 20) {
             QVERIFY(!clickExpectingNotice(Controls::next).shown);
-            QCOMPARE(label(Controls::mistakes)->text(), QString::number(mistakes));
+            COMPARE_TEXT(label(Controls::mistakes)->text(), QString::number(mistakes));
         }
     }
 
@@ -386,8 +387,8 @@ void TestMainWindow::wholeDrill()
         boxWhileShown = answerBox()->text();
     };
     checkNotice(clickExpectingNotice(Controls::next, readWindow), Expected::drillOverNotice, QMessageBox::Information);
-    QCOMPARE(textsWhileShown, (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
-    QCOMPARE(boxWhileShown, QString());
+    COMPARE_TEXT(textsWhileShown, (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
+    COMPARE_TEXT(boxWhileShown, QString());
 
     // Beyond the end: typed text asks for confirmation, otherwise the end is
     // announced again and nothing more is counted.
@@ -395,7 +396,7 @@ void TestMainWindow::wholeDrill()
     checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
     click(Controls::accept);
     checkNotice(clickExpectingNotice(Controls::next), Expected::drillOverNotice, QMessageBox::Information);
-    QCOMPARE(labelTexts(), (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
     QVERIFY(answerBox()->text().isEmpty());
     QCOMPARE(form->quiz().mistakes(), mistakes);
 

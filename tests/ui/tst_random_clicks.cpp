@@ -3,6 +3,7 @@
 #include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/look.h"
@@ -208,7 +209,7 @@ void TestRandomClicks::cleanup()
                      step, seed, seed);
         qInfo("random clicks: failed at action %d of seed %u; the last actions:", step, seed);
         for (const QString &line : recent)
-            qInfo("  %s", qPrintable(line));
+            qInfo("  %s", qUtf8Printable(line));
     }
     WindowTest::cleanup();
     QGuiApplication::clipboard()->clear();
@@ -452,7 +453,7 @@ void TestRandomClicks::otherKeys()
         target = WindowDriver::rulesWindow();
     note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
     const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
-    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QVERIFY2(!seen.shown, qUtf8Printable(seen.text));
 }
 
 // Tabs through the main window, as a student would, until target has focus.
@@ -484,15 +485,15 @@ void TestRandomClicks::press(Control which, ExpectedNotice expected)
             driver.click(which);
     });
 
-    QVERIFY2(seen.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + seen.stray.join(u'|')));
+    QVERIFY2(seen.stray.isEmpty(), qUtf8Printable(QStringLiteral("a second notice: ") + seen.stray.join(u'|')));
     QVERIFY2(!seen.stuck, "OK did not close the notice");
     QVERIFY2(seen.shown == (expected != ExpectedNotice::None),
-             qPrintable(seen.shown ? QStringLiteral("unexpected notice: ") + seen.text
-                                   : QStringLiteral("missing notice: ") + noticeText(expected)));
+             qUtf8Printable(seen.shown ? QStringLiteral("unexpected notice: ") + seen.text
+                                       : QStringLiteral("missing notice: ") + noticeText(expected)));
     if (seen.shown) {
         ++noticesSeen;
-        QCOMPARE(seen.text, noticeText(expected));
-        QCOMPARE(seen.title, Look::text(Expected::title));
+        COMPARE_TEXT(seen.text, noticeText(expected));
+        COMPARE_TEXT(seen.title, Expected::title);
         QCOMPARE(seen.icon, expected == ExpectedNotice::AnswerFirst ? QMessageBox::Warning : QMessageBox::Information);
         QCOMPARE(seen.buttons.size(), 1);
         QCOMPARE(seen.parent.data(), form);
@@ -516,7 +517,7 @@ void TestRandomClicks::exitAndRelaunch()
     });
     int exitCode = -1;
     const SeenNotice seen = pressOkOnNotice([&] { exitCode = WindowDriver::runEventLoop(); });
-    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QVERIFY2(!seen.shown, qUtf8Printable(seen.text));
     QCOMPARE(exitCode, 0);
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
@@ -612,9 +613,9 @@ void TestRandomClicks::checkState()
 {
     const QuizDisplay &display = form->quiz().display();
     const QStringList shown = driver.shownTexts();
-    QCOMPARE(shown, (QStringList{Look::text(display.expressionText), Look::text(display.questionText), Look::text(display.mistakesText),
+    COMPARE_TEXT(shown, (QStringList{Look::text(display.expressionText), Look::text(display.questionText), Look::text(display.mistakesText),
                                  Look::text(display.verdictText)}));
-    QCOMPARE(shown, (QStringList{Look::text(drill.task), Look::text(drill.question), Look::text(drill.mistakesShown),
+    COMPARE_TEXT(shown, (QStringList{Look::text(drill.task), Look::text(drill.question), Look::text(drill.mistakesShown),
                                  Look::text(drill.verdict)}));
 
     const Quiz &quiz = form->quiz();

@@ -2,6 +2,7 @@
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/test_palette.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/rules_window.h"
@@ -41,7 +42,7 @@ void TestRulesWindow::init()
 
 void TestRulesWindow::window()
 {
-    QCOMPARE(rules->windowTitle(), Look::text(Expected::rulesTitle));
+    COMPARE_TEXT(rules->windowTitle(), Expected::rulesTitle);
     QCOMPARE(rules->size(), QSize(485, 268));
     QCOMPARE(rules->minimumSize(), rules->maximumSize());
     QCOMPARE(rules->palette().color(QPalette::Window), QColor(192, 255, 255));
@@ -81,7 +82,7 @@ void TestRulesWindow::labels()
 
     auto *label = rules->findChild<QLabel *>(QLatin1String(control.objectName));
     QVERIFY(label);
-    QCOMPARE(label->text(), text);
+    COMPARE_TEXT(label->text(), text);
     QCOMPARE(label->geometry(), geometry);
     QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
     QVERIFY(label->wordWrap());
