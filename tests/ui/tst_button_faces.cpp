@@ -12,9 +12,9 @@
 
 #include <utility>
 
-// The buttons are painted as drawn, a flat face in one colour inside a raised
-// edge, under each style the desktop may pick and at the device pixel ratio
-// the run is given (QT_SCALE_FACTOR).
+// Each button shows a flat face in one colour inside a raised edge, under
+// each style the desktop may pick and at the device pixel ratio the run is
+// given (QT_SCALE_FACTOR).
 namespace {
 
 const QColor face(128, 255, 255);
