@@ -248,7 +248,6 @@ void TestLeaks::mainWindowTakesTheRulesWithIt()
     const QPointer<QWidget> rules = rulesWindow();
     delete form;
     form = nullptr;
-    driver.setWindow(nullptr);
     QVERIFY(!rules);
 
     const LiveCount after = liveCount();
