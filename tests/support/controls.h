@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QTest>
 
 // A control of the drill's windows: the object name the window gives it,
 // which is how a test finds it, and what it is for, which is how a test and
@@ -39,3 +40,10 @@ inline constexpr Control rulesAfterMinus{"Label4", "rulesAfterMinus"};
 } // namespace Controls
 
 Q_DECLARE_METATYPE(Control)
+
+// A row of a test table about that control, its first column the control,
+// named by role and by the object name the window's own table uses.
+inline QTestData &controlRow(Control control)
+{
+    return QTest::addRow("%s, %s", control.role, control.objectName) << control;
+}

@@ -136,21 +136,20 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), buttonText;
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
     const QString arial = ExpectedFace::arial(), msSansSerif = ExpectedFace::msSansSerif();
-    const auto row = [](Control control) -> QTestData & { return QTest::newRow(control.role) << control; };
-    row(Controls::questionCaption) << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
-    row(Controls::question) << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
-    row(Controls::start) << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
-    row(Controls::mistakesCaption) << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
-    row(Controls::mistakes) << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
-    row(Controls::instruction) << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
-    row(Controls::hint) << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
-    row(Controls::verdict) << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
-    row(Controls::task) << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
-    row(Controls::answerBox) << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
-    row(Controls::accept) << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
-    row(Controls::next) << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    row(Controls::rules) << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    row(Controls::exit) << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::questionCaption) << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    controlRow(Controls::question) << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
+    controlRow(Controls::start) << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::mistakesCaption) << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    controlRow(Controls::mistakes) << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
+    controlRow(Controls::instruction) << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
+    controlRow(Controls::hint) << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
+    controlRow(Controls::verdict) << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
+    controlRow(Controls::task) << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
+    controlRow(Controls::answerBox) << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
+    controlRow(Controls::accept) << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::next) << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::rules) << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::exit) << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
 }
 
 void TestMainWindow::controlsSitWhereDrawn()

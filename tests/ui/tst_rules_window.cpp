@@ -60,17 +60,16 @@ void TestRulesWindow::labels_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("text");
 
-    const auto row = [](Control control) -> QTestData & { return QTest::newRow(control.role) << control; };
-    row(Controls::rulesHeading) << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
-                                << QStringLiteral("Чтобы раскрыть скобки, нужно:");
-    row(Controls::rulesOmitBrackets) << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
-                                     << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
-    row(Controls::rulesAfterPlus) << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
-                                  << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
-                                                        u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
-    row(Controls::rulesAfterMinus) << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
-                                   << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
-                                                         u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
+    controlRow(Controls::rulesHeading) << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
+                                       << QStringLiteral("Чтобы раскрыть скобки, нужно:");
+    controlRow(Controls::rulesOmitBrackets) << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
+                                            << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
+    controlRow(Controls::rulesAfterPlus) << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
+                                         << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
+                                                               u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
+    controlRow(Controls::rulesAfterMinus) << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
+                                          << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
+                                                                u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
 }
 
 void TestRulesWindow::labels()
