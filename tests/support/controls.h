@@ -31,7 +31,8 @@ inline constexpr Control questionCaption{"Label6", "questionCaption"};
 inline constexpr Control question{"Label7", "question"};
 inline constexpr Control verdict{"Label8", "verdict"};
 
-// The rules window: a heading, then the three steps of the rule.
+// The rules window: a heading, then the rule, the brackets dropped with the
+// sign before them, the terms after a plus and the terms after a minus.
 inline constexpr Control rulesHeading{"Label1", "rulesHeading"};
 inline constexpr Control rulesOmitBrackets{"Label2", "rulesOmitBrackets"};
 inline constexpr Control rulesAfterPlus{"Label3", "rulesAfterPlus"};
