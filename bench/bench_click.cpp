@@ -13,9 +13,11 @@
 
 #include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/text.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QLabel>
@@ -29,11 +31,11 @@
 namespace {
 
 constexpr int clicksPerRun = 19;
-const QString hint = toQString(Expected::hint);
+const QString hint = Look::text(Expected::hint);
 
-QString labelText(MainWindow *form, const char *name)
+QString labelText(MainWindow *form, Control label)
 {
-    return WindowDriver(form).label(name)->text();
+    return WindowDriver(form).label(label)->text();
 }
 
 // A shown window whose drill has started on problem first.
@@ -41,7 +43,7 @@ std::unique_ptr<MainWindow> startedWindow(int first)
 {
     auto form = std::make_unique<MainWindow>(std::make_unique<ScriptedRandom>(drawsFor({first})));
     form->show();
-    WindowDriver(form.get()).click("Command2");
+    WindowDriver(form.get()).click(Controls::start);
     return form;
 }
 
@@ -78,8 +80,8 @@ void BenchClick::acceptAnswer()
         const WindowDriver driver(windows.back().get());
         QLineEdit *answer = driver.answerBox();
         answer->setFocus();
-        typeText(answer, toQString(ProblemBank::lookup(problem)->answerCyrillic));
-        acceptButtons.push_back(driver.button("Command3"));
+        typeText(answer, ProblemText::cyrillicAnswer(problem));
+        acceptButtons.push_back(driver.button(Controls::accept));
     }
     QVERIFY(QTest::qWaitForWindowExposed(windows.back().get()));
     QCoreApplication::processEvents();
@@ -92,7 +94,7 @@ void BenchClick::acceptAnswer()
 
     QVERIFY(clicked > 0);
     for (std::size_t i = 0; i < windows.size(); ++i)
-        QCOMPARE(labelText(windows[i].get(), "Label8"), i < clicked ? toQString(Expected::correct) : hint);
+        COMPARE_TEXT(labelText(windows[i].get(), Controls::verdict), i < clicked ? Look::text(Expected::correct) : hint);
 }
 
 // "Ещё пример" on an empty answer box: every click moves on to the next
@@ -101,7 +103,7 @@ void BenchClick::nextProblem()
 {
     const std::unique_ptr<MainWindow> form = startedWindow(1);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QPushButton *next = WindowDriver(form.get()).button("Command5");
+    QPushButton *next = WindowDriver(form.get()).button(Controls::next);
     QCoreApplication::processEvents();
 
     int clicked = 0;
@@ -112,9 +114,9 @@ void BenchClick::nextProblem()
     }
 
     QVERIFY(clicked > 0);
-    QCOMPARE(labelText(form.get(), "Label7"), QString::number(clicked + 1));
-    QCOMPARE(labelText(form.get(), "Label5"), QString::number(clicked));
-    QCOMPARE(labelText(form.get(), "Label1"), toQString(ProblemBank::lookup(form->quiz().orderAt(clicked + 1))->expression));
+    COMPARE_TEXT(labelText(form.get(), Controls::question), QString::number(clicked + 1));
+    COMPARE_TEXT(labelText(form.get(), Controls::mistakes), QString::number(clicked));
+    COMPARE_TEXT(labelText(form.get(), Controls::task), ProblemText::expression(form->quiz().orderAt(clicked + 1)));
 }
 
 int main(int argc, char *argv[])

@@ -1,8 +1,10 @@
-#include "core/problem_bank.h"
 #include "core/quiz.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/problem_texts.h"
+#include "tests/support/quiz_snapshot.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/text.h"
+#include "tests/support/to_string.h"
+#include "ui/look.h"
 
 #include <QTest>
 
@@ -11,23 +13,13 @@
 
 namespace {
 
-const QString hint = toQString(Expected::hint);
-const QString correct = toQString(Expected::correct);
-const QString wrong = toQString(Expected::wrong);
+const QString hint = Look::text(Expected::hint);
+const QString correct = Look::text(Expected::correct);
+const QString wrong = Look::text(Expected::wrong);
 
 std::u16string answer(const QString &text)
 {
     return text.toStdU16String();
-}
-
-std::u16string cyrillicAnswer(int problem)
-{
-    return std::u16string(ProblemBank::lookup(problem)->answerCyrillic);
-}
-
-std::u16string latinAnswer(int problem)
-{
-    return std::u16string(ProblemBank::lookup(problem)->answerLatin);
 }
 
 // A started drill that asks the given problems first, then the rest ascending.
@@ -36,20 +28,6 @@ std::unique_ptr<Quiz> startedQuiz(std::vector<int> firstProblems = {})
     auto quiz = std::make_unique<Quiz>(std::make_unique<ScriptedRandom>(drawsFor(std::move(firstProblems))));
     quiz->start();
     return quiz;
-}
-
-struct Snapshot {
-    int questionNumber, attempts, mistakes;
-    bool answerAccepted;
-    Quiz::Order order;
-    QuizDisplay display;
-    bool operator==(const Snapshot &) const = default;
-};
-
-Snapshot snapshot(const Quiz &quiz)
-{
-    return {quiz.questionNumber(), quiz.attempts(), quiz.mistakes(),
-            quiz.answerAccepted(), quiz.order(), quiz.display()};
 }
 
 } // namespace
@@ -149,10 +127,10 @@ void TestQuiz::startShowsTheFirstProblem()
 {
     const auto quiz = startedQuiz({17});
     QCOMPARE(quiz->questionNumber(), 1);
-    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("-6х-(-9+х) ="));
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("1"));
-    QCOMPARE(toQString(quiz->display().mistakesText), QString());
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("-6х-(-9+х) ="));
+    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("1"));
+    COMPARE_TEXT(quiz->display().mistakesText, QString());
+    COMPARE_TEXT(quiz->display().verdictText, hint);
     QCOMPARE(quiz->attempts(), 0);
     QVERIFY(!quiz->answerAccepted());
 }
@@ -167,11 +145,11 @@ void TestQuiz::secondStartChangesNothing()
     Quiz quiz(std::make_unique<ScriptedRandom>(draws, &seeds));
     QVERIFY(quiz.start());
     quiz.acceptAnswer(u"1");
-    const Snapshot before = snapshot(quiz);
+    const QuizSnapshot before = snapshot(quiz);
 
     QVERIFY(!quiz.start());
     QCOMPARE(seeds, 1);
-    QVERIFY(snapshot(quiz) == before);
+    QCOMPARE(snapshot(quiz), before);
 }
 
 void TestQuiz::bitsBecomeAFloatBelowOne_data()
@@ -234,8 +212,8 @@ void TestQuiz::firstAnswerIsJudged_data()
     QTest::addColumn<bool>("isCorrect");
 
     for (int n = 1; n <= 20; ++n) {
-        QTest::addRow("problem %d, Cyrillic letter", n) << n << toQString(cyrillicAnswer(n)) << true;
-        QTest::addRow("problem %d, Latin letter", n) << n << toQString(latinAnswer(n)) << true;
+        QTest::addRow("problem %d, Cyrillic letter", n) << n << ProblemText::cyrillicAnswer(n) << true;
+        QTest::addRow("problem %d, Latin letter", n) << n << ProblemText::latinAnswer(n) << true;
     }
 
     const QString right = QStringLiteral("х+1-4х");
@@ -254,7 +232,7 @@ void TestQuiz::firstAnswerIsJudged_data()
     QTest::newRow("lone low surrogate") << 11 << QChar(u'\xDC00') + right << false;
     QTest::newRow("right-to-left mark") << 11 << QChar(u'\x200F') + right << false;
     QTest::newRow("megabyte") << 11 << right.repeated(1 << 18) << false;
-    QTest::newRow("answer of another problem") << 11 << toQString(cyrillicAnswer(16)) << false;
+    QTest::newRow("answer of another problem") << 11 << ProblemText::cyrillicAnswer(16) << false;
     QTest::newRow("plus sign kept at the start") << 20 << QStringLiteral("+6-3х") << false;
 }
 
@@ -268,21 +246,21 @@ void TestQuiz::firstAnswerIsJudged()
     const QuizDisplay before = quiz->display();
     quiz->acceptAnswer(answer(answerText));
 
-    QCOMPARE(toQString(quiz->display().verdictText), isCorrect ? correct : wrong);
+    COMPARE_TEXT(quiz->display().verdictText, isCorrect ? correct : wrong);
     QCOMPARE(quiz->mistakes(), isCorrect ? 0 : 1);
     QCOMPARE(quiz->attempts(), 1);
     QVERIFY(quiz->answerAccepted());
     // The count on view catches up only at the next advance.
-    QCOMPARE(quiz->display().mistakesText, before.mistakesText);
-    QCOMPARE(quiz->display().expressionText, before.expressionText);
+    COMPARE_TEXT(quiz->display().mistakesText, before.mistakesText);
+    COMPARE_TEXT(quiz->display().expressionText, before.expressionText);
 }
 
 void TestQuiz::emptyAcceptanceChangesNothing()
 {
     const auto quiz = startedQuiz();
-    const Snapshot before = snapshot(*quiz);
+    const QuizSnapshot before = snapshot(*quiz);
     quiz->acceptAnswer(u"");
-    QVERIFY(snapshot(*quiz) == before);
+    QCOMPARE(snapshot(*quiz), before);
 }
 
 void TestQuiz::onlyTheFirstAcceptanceIsJudged_data()
@@ -306,7 +284,7 @@ void TestQuiz::onlyTheFirstAcceptanceIsJudged()
     const auto quiz = startedQuiz({12});
     for (const QString &text : answers)
         quiz->acceptAnswer(answer(text));
-    QCOMPARE(toQString(quiz->display().verdictText), verdict);
+    COMPARE_TEXT(quiz->display().verdictText, verdict);
     QCOMPARE(quiz->mistakes(), mistakes);
     QCOMPARE(quiz->attempts(), int(answers.size()));
 }
@@ -317,7 +295,7 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     quiz.acceptAnswer(u"5-2х-4");
     QCOMPARE(quiz.attempts(), 1);
     QVERIFY(quiz.answerAccepted());
-    QCOMPARE(toQString(quiz.display().verdictText), hint);
+    COMPARE_TEXT(quiz.display().verdictText, hint);
 
     QVERIFY(quiz.start());
     QCOMPARE(quiz.attempts(), 1);
@@ -327,21 +305,21 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     // The first acceptance on the first problem is already the second one.
     quiz.acceptAnswer(u"wrong");
     QCOMPARE(quiz.attempts(), 2);
-    QCOMPARE(toQString(quiz.display().verdictText), hint);
+    COMPARE_TEXT(quiz.display().verdictText, hint);
     QCOMPARE(quiz.mistakes(), 0);
     QCOMPARE(quiz.nextProblem(u"wrong"), NextOutcome::Advanced);
     QCOMPARE(quiz.mistakes(), 0);
-    QCOMPARE(toQString(quiz.display().mistakesText), QString());
+    COMPARE_TEXT(quiz.display().mistakesText, QString());
 }
 
 void TestQuiz::nextBeforeStartIsIgnored()
 {
     Quiz quiz;
-    const Snapshot before = snapshot(quiz);
+    const QuizSnapshot before = snapshot(quiz);
     const NextOutcome outcome = quiz.nextProblem(u"typed");
     QCOMPARE(outcome, NextOutcome::Ignored);
     QVERIFY(!outcome.clearAnswer());
-    QVERIFY(snapshot(quiz) == before);
+    QCOMPARE(snapshot(quiz), before);
 }
 
 void TestQuiz::typedButUnacceptedAnswerBlocksTheAdvance()
@@ -350,12 +328,12 @@ void TestQuiz::typedButUnacceptedAnswerBlocksTheAdvance()
     quiz->nextProblem(u"");
     quiz->acceptAnswer(u"wrong");
     quiz->nextProblem(u"");
-    const Snapshot before = snapshot(*quiz);
+    const QuizSnapshot before = snapshot(*quiz);
 
     const NextOutcome outcome = quiz->nextProblem(u"7+2х-11");
     QCOMPARE(outcome, NextOutcome::ConfirmFirst);
     QVERIFY(!outcome.clearAnswer());
-    QVERIFY(snapshot(*quiz) == before);
+    QCOMPARE(snapshot(*quiz), before);
 }
 
 void TestQuiz::advanceCountsUnansweredProblems_data()
@@ -386,10 +364,10 @@ void TestQuiz::advanceCountsUnansweredProblems()
     QCOMPARE(outcome, NextOutcome::Advanced);
     QVERIFY(outcome.clearAnswer());
     QCOMPARE(quiz->mistakes(), mistakes);
-    QCOMPARE(toQString(quiz->display().mistakesText), mistakesText);
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
-    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("(-8х+21) ="));
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("2"));
+    COMPARE_TEXT(quiz->display().mistakesText, mistakesText);
+    COMPARE_TEXT(quiz->display().verdictText, hint);
+    COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("(-8х+21) ="));
+    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("2"));
     QCOMPARE(quiz->attempts(), 0);
     QVERIFY(!quiz->answerAccepted());
 }
@@ -426,13 +404,13 @@ void TestQuiz::wholeDrill()
         const int problem = 21 - position;
         QCOMPARE(quiz->questionNumber(), position);
         QCOMPARE(quiz->orderAt(position), problem);
-        QCOMPARE(quiz->display().expressionText, std::u16string(ProblemBank::lookup(problem)->expression));
-        QCOMPARE(toQString(quiz->display().questionText), QString::number(position));
+        COMPARE_TEXT(quiz->display().expressionText, ProblemText::expression(problem));
+        COMPARE_TEXT(quiz->display().questionText, QString::number(position));
 
         std::u16string box;
         switch (position % 4) {
-        case 1: box = cyrillicAnswer(problem); break;
-        case 2: box = latinAnswer(problem); break;
+        case 1: box = answer(ProblemText::cyrillicAnswer(problem)); break;
+        case 2: box = answer(ProblemText::latinAnswer(problem)); break;
         case 3: box = u"0"; ++expectedMistakes; break;
         case 0: ++expectedMistakes; break;
         }
@@ -441,15 +419,14 @@ void TestQuiz::wholeDrill()
         QCOMPARE(outcome, position < 20 ? NextOutcome::Advanced : NextOutcome::DrillOver);
         QVERIFY(outcome.clearAnswer());
         QCOMPARE(quiz->mistakes(), expectedMistakes);
-        QCOMPARE(toQString(quiz->display().mistakesText),
-                 expectedMistakes ? QString::number(expectedMistakes) : QString());
+        COMPARE_TEXT(quiz->display().mistakesText, expectedMistakes ? QString::number(expectedMistakes) : QString());
     }
 
     // The last problem stays on view after the end.
     QCOMPARE(quiz->questionNumber(), 21);
-    QCOMPARE(toQString(quiz->display().expressionText), QStringLiteral("5-(2х+4) ="));
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("20"));
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("5-(2х+4) ="));
+    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("20"));
+    COMPARE_TEXT(quiz->display().verdictText, hint);
 
     // After the end: typed text still asks for confirmation; otherwise the
     // drill reports its end again, counting nothing more.
@@ -458,11 +435,11 @@ void TestQuiz::wholeDrill()
     QCOMPARE(quiz->questionNumber(), 22);
     quiz->acceptAnswer(u"typed");
     QCOMPARE(quiz->attempts(), 1);
-    QCOMPARE(toQString(quiz->display().verdictText), hint);
+    COMPARE_TEXT(quiz->display().verdictText, hint);
     QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::DrillOver);
     QCOMPARE(quiz->questionNumber(), 23);
     QCOMPARE(quiz->mistakes(), expectedMistakes);
-    QCOMPARE(toQString(quiz->display().questionText), QStringLiteral("20"));
+    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("20"));
 }
 
 QTEST_APPLESS_MAIN(TestQuiz)

@@ -1,10 +1,11 @@
 #pragma once
 
-// Drives the drill's windows as a student would: finds a control by its
-// object name, clicks it or presses it from the keyboard, types into the
-// answer box, reads the shown texts, answers the notices, and runs the event
-// loop the way the program does.
+// Drives the drill's windows as a student would: finds a control of the
+// table in controls.h, clicks it or presses it from the keyboard, types into
+// the answer box, reads the shown texts, answers the notices, and runs the
+// event loop the way the program does.
 
+#include "tests/support/controls.h"
 #include "tests/support/notice_catcher.h"
 #include "tests/support/typing.h"
 #include "ui/rules_window.h"
@@ -34,22 +35,22 @@ public:
         qDeleteAll(QApplication::topLevelWidgets());
     }
 
-    // The control of that object name. A missing control is a broken
+    // The control in the driven window. A missing control is a broken
     // window, not a failed check: the run stops there.
     template <class T>
-    T *control(const char *name) const
+    T *control(Control which) const
     {
-        T *widget = window_ ? window_->findChild<T *>(QLatin1String(name)) : nullptr;
+        T *widget = window_ ? window_->findChild<T *>(QLatin1String(which.objectName)) : nullptr;
         if (!widget)
-            qFatal("no control %s", name);
+            qFatal("no control %s (%s)", which.role, which.objectName);
         return widget;
     }
-    QLabel *label(const char *name) const { return control<QLabel>(name); }
-    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
-    QLineEdit *answerBox() const { return control<QLineEdit>("Text1"); }
+    QLabel *label(Control which) const { return control<QLabel>(which); }
+    QPushButton *button(Control which) const { return control<QPushButton>(which); }
+    QLineEdit *answerBox() const { return control<QLineEdit>(Controls::answerBox); }
 
-    void click(const char *buttonName) const { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
-    void pressKey(const char *buttonName) const { QTest::keyClick(button(buttonName), Qt::Key_Space); }
+    void click(Control which) const { QTest::mouseClick(button(which), Qt::LeftButton); }
+    void pressKey(Control which) const { QTest::keyClick(button(which), Qt::Key_Space); }
 
     // Replaces what the answer box holds by text, typed key by key.
     void type(const QString &text) const
@@ -58,16 +59,17 @@ public:
         typeText(answerBox(), text);
     }
 
-    SeenNotice clickExpectingNotice(const char *buttonName, const std::function<void()> &whileShown = {}) const
+    SeenNotice clickExpectingNotice(Control which, const std::function<void()> &whileShown = {}) const
     {
-        return pressOkOnNotice([&] { click(buttonName); }, whileShown);
+        return pressOkOnNotice([&] { click(which); }, whileShown);
     }
 
     // The four lines the drill keeps up to date: task, question number,
     // mistakes count, verdict.
     QStringList shownTexts() const
     {
-        return {label("Label1")->text(), label("Label7")->text(), label("Label5")->text(), label("Label8")->text()};
+        return {label(Controls::task)->text(), label(Controls::question)->text(), label(Controls::mistakes)->text(),
+                label(Controls::verdict)->text()};
     }
 
     // The one rules window, or nullptr; a second one stops the run.

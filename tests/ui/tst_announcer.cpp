@@ -1,9 +1,8 @@
-#include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/text.h"
+#include "tests/support/problem_texts.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
@@ -35,16 +34,6 @@ QStringList take()
     return std::exchange(spoken, {});
 }
 
-QString expressionOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->expression);
-}
-
-QString answerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
-}
-
 QAccessible::Role roleOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object)->role();
@@ -53,63 +42,49 @@ QAccessible::Role roleOf(QObject *object)
 } // namespace
 
 // The drill asks problems 11, 20, 4, 1, then the rest ascending.
-class TestAnnouncer : public QObject
+class TestAnnouncer : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void seenByAScreenReaderOnly();
     void eachStepIsToldOnce();
     void answerBeforeTheStartIsNotJudged();
     void theEndTellsTheLastCount();
 
 private:
-    void click(const char *name) { driver.click(name); }
-    void clickPastNotice(const char *name) { QVERIFY(driver.clickExpectingNotice(name).shown); }
+    void initTestCase() override;
+    void init() override;
+    void cleanup() override;
+
+    void click(Control which) { driver.click(which); }
+    void clickPastNotice(Control which) { QVERIFY(driver.clickExpectingNotice(which).shown); }
     void answer(const QString &text)
     {
         driver.type(text);
-        click("Command3");
+        click(Controls::accept);
     }
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
 };
 
 void TestAnnouncer::initTestCase()
 {
-    QuietPlatform::install();
-    Look::useProgramStyle();
+    WindowTest::initTestCase();
     // As a screen reader would: Qt sends accessibility events only once one
     // has asked for them.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(listen);
 }
 
-void TestAnnouncer::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
 void TestAnnouncer::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
-    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4, 1})));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    WindowTest::init();
+    openMainWindow({11, 20, 4, 1});
     take();
 }
 
 void TestAnnouncer::cleanup()
 {
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     take();
 }
 
@@ -117,7 +92,7 @@ void TestAnnouncer::seenByAScreenReaderOnly()
 {
     // Both windows are windows to a screen reader, not fillers.
     QCOMPARE(roleOf(form), QAccessible::Window);
-    click("Command1");
+    click(Controls::rules);
     QVERIFY(WindowDriver::rulesWindow());
     QCOMPARE(roleOf(WindowDriver::rulesWindow()), QAccessible::Window);
 
@@ -134,77 +109,77 @@ void TestAnnouncer::seenByAScreenReaderOnly()
     QVERIFY(!form->rect().intersects(announcer->geometry()));
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
     QCOMPARE(announcement->focusPolicy(), Qt::NoFocus);
-    QVERIFY(announcer->findChildren<QWidget *>() == QList<QWidget *>{announcement});
+    QCOMPARE(announcer->findChildren<QWidget *>(), QList<QWidget *>{announcement});
 }
 
 void TestAnnouncer::eachStepIsToldOnce()
 {
-    click("Command5");
-    QCOMPARE(take(), QStringList());
+    click(Controls::next);
+    COMPARE_TEXT(take(), QStringList());
 
-    click("Command2");
-    QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
+    click(Controls::start);
+    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
 
     // Not judged: nothing accepted, or a rules request turned down.
-    click("Command3");
-    clickPastNotice("Command1");
-    QCOMPARE(take(), QStringList());
+    click(Controls::accept);
+    clickPastNotice(Controls::rules);
+    COMPARE_TEXT(take(), QStringList());
 
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList{toQString(Expected::wrong)});
+    COMPARE_TEXT(take(), QStringList{Look::text(Expected::wrong)});
     // Only the first answer is judged.
-    answer(answerOf(11));
-    QCOMPARE(take(), QStringList());
+    answer(ProblemText::cyrillicAnswer(11));
+    COMPARE_TEXT(take(), QStringList());
 
-    click("Command5");
-    QCOMPARE(take(), QStringList{"Ошибок: 1. Вопрос 2. " + expressionOf(20)});
+    click(Controls::next);
+    COMPARE_TEXT(take(), QStringList{"Ошибок: 1. Вопрос 2. " + ProblemText::expression(20)});
 
     // Typed but not accepted: the drill stays where it is.
     driver.type(QStringLiteral("6-3х"));
-    clickPastNotice("Command5");
-    QCOMPARE(take(), QStringList());
+    clickPastNotice(Controls::next);
+    COMPARE_TEXT(take(), QStringList());
 
-    answer(answerOf(20));
-    QCOMPARE(take(), QStringList{toQString(Expected::correct)});
+    answer(ProblemText::cyrillicAnswer(20));
+    COMPARE_TEXT(take(), QStringList{Look::text(Expected::correct)});
 
     // The count on view stays 1, so it is not told again.
-    click("Command5");
-    QCOMPARE(take(), QStringList{"Вопрос 3. " + expressionOf(4)});
+    click(Controls::next);
+    COMPARE_TEXT(take(), QStringList{"Вопрос 3. " + ProblemText::expression(4)});
 
-    click("Command5");
-    QCOMPARE(take(), QStringList{"Ошибок: 2. Вопрос 4. " + expressionOf(1)});
+    click(Controls::next);
+    COMPARE_TEXT(take(), QStringList{"Ошибок: 2. Вопрос 4. " + ProblemText::expression(1)});
 
     // The start button, out of sight but in the focus order, does nothing more.
-    driver.pressKey("Command2");
-    QCOMPARE(take(), QStringList());
+    driver.pressKey(Controls::start);
+    COMPARE_TEXT(take(), QStringList());
 }
 
 void TestAnnouncer::answerBeforeTheStartIsNotJudged()
 {
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList());
-    click("Command2");
-    QCOMPARE(take(), QStringList{"Вопрос 1. " + expressionOf(11)});
+    COMPARE_TEXT(take(), QStringList());
+    click(Controls::start);
+    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
     answer(QStringLiteral("0"));
-    QCOMPARE(take(), QStringList());
-    click("Command5");
-    QCOMPARE(take(), QStringList{"Вопрос 2. " + expressionOf(20)});
+    COMPARE_TEXT(take(), QStringList());
+    click(Controls::next);
+    COMPARE_TEXT(take(), QStringList{"Вопрос 2. " + ProblemText::expression(20)});
 }
 
 void TestAnnouncer::theEndTellsTheLastCount()
 {
-    click("Command2");
+    click(Controls::start);
     for (int position = 1; position < 20; ++position)
-        click("Command5");
-    QCOMPARE(take().last(), "Ошибок: 19. Вопрос 20. " + expressionOf(19));
+        click(Controls::next);
+    COMPARE_TEXT(take().last(), "Ошибок: 19. Вопрос 20. " + ProblemText::expression(19));
 
     // The last advance counts the last mistake; the end itself is the
     // notice's to tell, and nothing follows it.
     QStringList beforeNotice;
-    QVERIFY(driver.clickExpectingNotice("Command5", [&] { beforeNotice = take(); }).shown);
-    QCOMPARE(beforeNotice, QStringList{"Ошибок: 20"});
-    clickPastNotice("Command5");
-    QCOMPARE(take(), QStringList());
+    QVERIFY(driver.clickExpectingNotice(Controls::next, [&] { beforeNotice = take(); }).shown);
+    COMPARE_TEXT(beforeNotice, QStringList{"Ошибок: 20"});
+    clickPastNotice(Controls::next);
+    COMPARE_TEXT(take(), QStringList());
 }
 
 QTEST_MAIN(TestAnnouncer)

@@ -1,6 +1,6 @@
-#include "tests/support/quiet_platform.h"
 #include "tests/support/test_palette.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -12,9 +12,9 @@
 
 #include <utility>
 
-// The buttons are painted as drawn, a flat face in one colour inside a raised
-// edge, under each style the desktop may pick and at the device pixel ratio
-// the run is given (QT_SCALE_FACTOR).
+// Each button shows a flat face in one colour inside a raised edge, under
+// each style the desktop may pick and at the device pixel ratio the run is
+// given (QT_SCALE_FACTOR).
 namespace {
 
 const QColor face(128, 255, 255);
@@ -106,50 +106,36 @@ bool showsColour(const QImage &shot, const QRect &area, const QColor &colour)
 
 } // namespace
 
-class TestButtonFaces : public QObject
+class TestButtonFaces : public WindowTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+public:
+    TestButtonFaces() : WindowTest({.programStyle = false, .testPalette = true}) {}
 
+private slots:
     void faceIsFlatInARaisedEdge_data();
     void faceIsFlatInARaisedEdge();
     void keyboardFocusIsShown_data();
     void keyboardFocusIsShown();
 
 private:
+    void initTestCase() override;
+    void cleanup() override;
     void launchUnder(const QString &style);
 
-    MainWindow *form = nullptr;
-    WindowDriver driver;
     QString desktopStyle;
 };
 
 void TestButtonFaces::initTestCase()
 {
-    QuietPlatform::install();
-    TestPalette::use();
+    WindowTest::initTestCase();
     desktopStyle = QApplication::style()->name();
-}
-
-void TestButtonFaces::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
-void TestButtonFaces::init()
-{
-    QuietPlatform::failOnUnexpectedWarnings();
 }
 
 void TestButtonFaces::cleanup()
 {
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     QApplication::setStyle(desktopStyle);
 }
 
@@ -159,10 +145,9 @@ void TestButtonFaces::launchUnder(const QString &style)
 {
     QApplication::setStyle(style);
     QCOMPARE(QApplication::style()->name(), style.toLower());
-    form = new MainWindow;
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    openMainWindow();
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(driver.answerBox(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), driver.answerBox());
 }
@@ -170,10 +155,10 @@ void TestButtonFaces::launchUnder(const QString &style)
 void TestButtonFaces::faceIsFlatInARaisedEdge_data()
 {
     QTest::addColumn<QString>("style");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Control>("control");
     for (const char *style : {"Fusion", "Windows"})
-        for (const char *name : {"Command1", "Command2", "Command3", "Command5", "Command7"})
-            QTest::addRow("%s %s", style, name) << style << name;
+        for (const Control &control : {Controls::rules, Controls::start, Controls::accept, Controls::next, Controls::exit})
+            QTest::addRow("%s %s", style, control.role) << style << control;
 }
 
 // Raised as shown, sunken while the mouse holds it down (the click gives it
@@ -182,11 +167,11 @@ void TestButtonFaces::faceIsFlatInARaisedEdge_data()
 void TestButtonFaces::faceIsFlatInARaisedEdge()
 {
     QFETCH(QString, style);
-    QFETCH(QString, name);
+    QFETCH(Control, control);
     launchUnder(style);
     if (QTest::currentTestFailed())
         return;
-    QPushButton *button = driver.button(name.toLatin1());
+    QPushButton *button = driver.button(control);
 
     const QImage raised = shotOf(button);
     QCOMPARE(raised.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
@@ -227,7 +212,7 @@ void TestButtonFaces::keyboardFocusIsShown()
     launchUnder(style);
     if (QTest::currentTestFailed())
         return;
-    QPushButton *accept = driver.button("Command3");
+    QPushButton *accept = driver.button(Controls::accept);
     const QImage unfocused = shotOf(accept);
 
     QTest::keyClick(driver.answerBox(), Qt::Key_Tab);

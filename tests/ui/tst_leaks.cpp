@@ -1,9 +1,8 @@
-#include "core/problem_bank.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/text.h"
+#include "tests/support/problem_texts.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 
@@ -55,94 +54,68 @@ LiveCount liveCount()
     return {QApplication::allWidgets().size(), reachable.size()};
 }
 
-QString answerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
-}
-
 } // namespace
 
-class TestLeaks : public QObject
+class TestLeaks : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void rulesOpenedAndClosedAThousandTimes();
     void wholeDrillLeavesNothingBehind();
     void mainWindowTakesTheRulesWithIt_data();
     void mainWindowTakesTheRulesWithIt();
 
 private:
+    void init() override;
+    void cleanup() override;
     void launch();
     // Clicks the button; returns the text of the notice it raised, if any.
-    QString click(const char *name)
+    QString click(Control which)
     {
-        const SeenNotice seen = driver.clickExpectingNotice(name);
+        const SeenNotice seen = driver.clickExpectingNotice(which);
         if (!seen.stray.isEmpty() || seen.stuck)
-            qFatal("%s: a notice too many or one that would not close", name);
+            qFatal("%s: a notice too many or one that would not close", which.role);
         return seen.shown ? seen.text : QString();
     }
     void type(const QString &text) { driver.type(text); }
     void runDrill();
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
 };
-
-void TestLeaks::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-}
-
-void TestLeaks::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
 
 void TestLeaks::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
+    WindowTest::init();
     launch();
 }
 
 void TestLeaks::cleanup()
 {
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     idle();
 }
 
 // The drill asks problems 7, 15, 2, then the rest ascending.
 void TestLeaks::launch()
 {
-    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({7, 15, 2})));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    openMainWindow({7, 15, 2});
 }
 
 void TestLeaks::rulesOpenedAndClosedAThousandTimes()
 {
     // Whatever Qt makes once, at the first window, is made before the count.
-    QVERIFY(click("Command1").isEmpty());
+    QVERIFY(click(Controls::rules).isEmpty());
     QVERIFY(rulesWindow());
     rulesWindow()->close();
     const LiveCount before = liveCount();
     QVERIFY(!rulesWindow());
 
     for (int round = 0; round < 1000; ++round) {
-        QVERIFY(click("Command1").isEmpty());
+        QVERIFY(click(Controls::rules).isEmpty());
         const QPointer<QWidget> rules = rulesWindow();
         QVERIFY(rules);
         // Asked for again while open, it is the same window.
         if (round % 3 == 0) {
-            QVERIFY(click("Command1").isEmpty());
+            QVERIFY(click(Controls::rules).isEmpty());
             QCOMPARE(rulesWindow(), rules.data());
         }
         // What the frame's close button does.
@@ -163,43 +136,43 @@ void TestLeaks::rulesOpenedAndClosedAThousandTimes()
 void TestLeaks::runDrill()
 {
     const QList<int> order{7, 15, 2, 1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20};
-    const QString confirm = toQString(Expected::confirmNotice);
-    const QString answerFirst = toQString(Expected::answerFirstNotice);
-    const QString over = toQString(Expected::drillOverNotice);
+    const QString confirm = Look::text(Expected::confirmNotice);
+    const QString answerFirst = Look::text(Expected::answerFirstNotice);
+    const QString over = Look::text(Expected::drillOverNotice);
 
-    QVERIFY(click("Command2").isEmpty());
+    QVERIFY(click(Controls::start).isEmpty());
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
         switch (position % 4) {
         case 0: // right, with the rules read afterwards
-            type(answerOf(problem));
-            QVERIFY(click("Command3").isEmpty());
-            QVERIFY(click("Command1").isEmpty());
+            type(ProblemText::cyrillicAnswer(problem));
+            QVERIFY(click(Controls::accept).isEmpty());
+            QVERIFY(click(Controls::rules).isEmpty());
             break;
         case 1: // typed, not accepted, then accepted when asked to
             type(QStringLiteral("х+1"));
-            QCOMPARE(click("Command5"), confirm);
-            QVERIFY(click("Command3").isEmpty());
+            COMPARE_TEXT(click(Controls::next), confirm);
+            QVERIFY(click(Controls::accept).isEmpty());
             break;
         case 2: // the rules asked for first, then no answer at all
-            QCOMPARE(click("Command1"), answerFirst);
+            COMPARE_TEXT(click(Controls::rules), answerFirst);
             break;
         case 3: // wrong, and the rules window from before closed
             type(QStringLiteral("0"));
-            QVERIFY(click("Command3").isEmpty());
+            QVERIFY(click(Controls::accept).isEmpty());
             if (QWidget *rules = rulesWindow())
                 rules->close();
             break;
         }
-        QCOMPARE(click("Command5"), position < 20 ? QString() : over);
+        COMPARE_TEXT(click(Controls::next), position < 20 ? QString() : over);
     }
 
-    QCOMPARE(click("Command5"), over);
+    COMPARE_TEXT(click(Controls::next), over);
     type(QStringLiteral("5"));
-    QCOMPARE(click("Command5"), confirm);
-    QVERIFY(click("Command3").isEmpty());
-    QCOMPARE(click("Command5"), over);
-    QVERIFY(click("Command1").isEmpty());
+    COMPARE_TEXT(click(Controls::next), confirm);
+    QVERIFY(click(Controls::accept).isEmpty());
+    COMPARE_TEXT(click(Controls::next), over);
+    QVERIFY(click(Controls::rules).isEmpty());
     QVERIFY(rulesWindow());
     rulesWindow()->close();
     QCOMPARE(form->quiz().mistakes(), 15);
@@ -254,7 +227,7 @@ void TestLeaks::mainWindowTakesTheRulesWithIt()
     QFETCH(QString, rulesState);
 
     // Warm-up on the window of init(), as above.
-    QVERIFY(click("Command1").isEmpty());
+    QVERIFY(click(Controls::rules).isEmpty());
     rulesWindow()->close();
     delete form;
     form = nullptr;
@@ -262,20 +235,19 @@ void TestLeaks::mainWindowTakesTheRulesWithIt()
 
     launch();
     if (rulesState != QLatin1String("never")) {
-        QVERIFY(click("Command1").isEmpty());
+        QVERIFY(click(Controls::rules).isEmpty());
         QVERIFY(rulesWindow());
     }
     if (rulesState == QLatin1String("closed")) {
         rulesWindow()->close();
     } else if (rulesState == QLatin1String("exit")) {
         // Pressed inside the running event loop, as the program runs it.
-        QTimer::singleShot(0, form, [this] { driver.click("Command7"); });
+        QTimer::singleShot(0, form, [this] { driver.click(Controls::exit); });
         QCOMPARE(WindowDriver::runEventLoop(), 0);
     }
     const QPointer<QWidget> rules = rulesWindow();
     delete form;
     form = nullptr;
-    driver.setWindow(nullptr);
     QVERIFY(!rules);
 
     const LiveCount after = liveCount();

@@ -1,11 +1,10 @@
-#include "core/problem_bank.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
-#include "tests/support/scripted_random.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/test_palette.h"
-#include "tests/support/text.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
@@ -19,38 +18,21 @@
 
 namespace {
 
-const QString hint = toQString(Expected::hint);
-const QString correct = toQString(Expected::correct);
-const QString wrong = toQString(Expected::wrong);
-
-QString expressionOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->expression);
-}
-
-QString cyrillicAnswerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerCyrillic);
-}
-
-QString latinAnswerOf(int problem)
-{
-    return toQString(ProblemBank::lookup(problem)->answerLatin);
-}
+const QString hint = Look::text(Expected::hint);
+const QString correct = Look::text(Expected::correct);
+const QString wrong = Look::text(Expected::wrong);
 
 } // namespace
 
 // The drill asks problems 11, 20, 4, then the rest ascending.
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+public:
+    TestMainWindow() : WindowTest({.testPalette = true}) {}
 
+private slots:
     void launchState();
     void controlsSitWhereDrawn_data();
     void controlsSitWhereDrawn();
@@ -75,50 +57,26 @@ private slots:
     void exitEndsTheProgram();
 
 private:
-    template <class T>
-    T *control(const char *name) const { return driver.control<T>(name); }
-    QLabel *label(const char *name) const { return driver.label(name); }
-    QPushButton *button(const char *name) const { return driver.button(name); }
+    void init() override;
+
+    QLabel *label(Control which) const { return driver.label(which); }
+    QPushButton *button(Control which) const { return driver.button(which); }
     QLineEdit *answerBox() const { return driver.answerBox(); }
-    void click(const char *buttonName) { driver.click(buttonName); }
+    void click(Control which) { driver.click(which); }
     void type(const QString &text) { driver.type(text); }
-    SeenNotice clickExpectingNotice(const char *buttonName, const std::function<void()> &whileShown = {})
+    SeenNotice clickExpectingNotice(Control which, const std::function<void()> &whileShown = {})
     {
-        return driver.clickExpectingNotice(buttonName, whileShown);
+        return driver.clickExpectingNotice(which, whileShown);
     }
     QStringList labelTexts() const { return driver.shownTexts(); }
     static QWidget *rulesWindow() { return WindowDriver::rulesWindow(); }
     void checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon);
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
 };
-
-void TestMainWindow::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-    TestPalette::use();
-}
-
-void TestMainWindow::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
 
 void TestMainWindow::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
-    form = new MainWindow(std::make_unique<ScriptedRandom>(drawsFor({11, 20, 4})));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-}
-
-void TestMainWindow::cleanup()
-{
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::init();
+    openMainWindow({11, 20, 4});
 }
 
 // One modal message box over the main window, captioned with the program's
@@ -126,36 +84,36 @@ void TestMainWindow::cleanup()
 void TestMainWindow::checkNotice(const SeenNotice &notice, std::u16string_view text, QMessageBox::Icon icon)
 {
     QVERIFY(notice.shown);
-    QCOMPARE(notice.title, toQString(Expected::title));
-    QCOMPARE(notice.text, toQString(text));
+    COMPARE_TEXT(notice.title, Expected::title);
+    COMPARE_TEXT(notice.text, text);
     QCOMPARE(notice.icon, icon);
     QCOMPARE(notice.buttons.size(), 1);
     QCOMPARE(notice.parent.data(), form);
-    QVERIFY2(notice.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + notice.stray.join(u'|')));
+    QVERIFY2(notice.stray.isEmpty(), qUtf8Printable(QStringLiteral("a second notice: ") + notice.stray.join(u'|')));
     QVERIFY2(!notice.stuck, "OK did not close the notice");
 }
 
 void TestMainWindow::launchState()
 {
-    QCOMPARE(form->windowTitle(), toQString(Expected::title));
+    COMPARE_TEXT(form->windowTitle(), Expected::title);
     QCOMPARE(form->size(), QSize(706, 487));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->palette().color(QPalette::Window), QColor(128, 255, 255));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
 
-    QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
-    QCOMPARE(label("Label6")->text(), QStringLiteral("Задано вопросов:"));
-    QCOMPARE(label("Label4")->text(), QStringLiteral("Сделано  ошибок:"));
-    QCOMPARE(label("Label2")->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
-    QCOMPARE(label("Label3")->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
+    COMPARE_TEXT(labelTexts(), (QStringList{"", "", "", hint}));
+    COMPARE_TEXT(label(Controls::questionCaption)->text(), QStringLiteral("Задано вопросов:"));
+    COMPARE_TEXT(label(Controls::mistakesCaption)->text(), QStringLiteral("Сделано  ошибок:"));
+    COMPARE_TEXT(label(Controls::instruction)->text(), QStringLiteral("Раскройте скобки в математическом выражении"));
+    COMPARE_TEXT(label(Controls::hint)->text(), QStringLiteral("(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)"));
     QVERIFY(answerBox()->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), button("Command1"));
+    QCOMPARE(QApplication::focusWidget(), button(Controls::rules));
 
     const QStringList captions{"Правила", "Начало", "Принять ответ", "Ещё пример", "Выход"};
-    const char *names[] = {"Command1", "Command2", "Command3", "Command5", "Command7"};
+    const Control buttons[] = {Controls::rules, Controls::start, Controls::accept, Controls::next, Controls::exit};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(button(names[i])->text(), captions[i]);
+        COMPARE_TEXT(button(buttons[i])->text(), captions[i]);
 
     // The picture is drawn unscaled from the top-left corner and fills the window.
     const QImage picture = Look::background(1);
@@ -167,7 +125,7 @@ void TestMainWindow::launchState()
 
 void TestMainWindow::controlsSitWhereDrawn_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Control>("control");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<qreal>("pointSize");
     QTest::addColumn<bool>("bold");
@@ -178,25 +136,25 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), buttonText;
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
     const QString arial = ExpectedFace::arial(), msSansSerif = ExpectedFace::msSansSerif();
-    QTest::newRow("Label6") << "Label6" << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
-    QTest::newRow("Label7") << "Label7" << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
-    QTest::newRow("Command2") << "Command2" << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Label4") << "Label4" << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
-    QTest::newRow("Label5") << "Label5" << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
-    QTest::newRow("Label2") << "Label2" << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
-    QTest::newRow("Label3") << "Label3" << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
-    QTest::newRow("Label8") << "Label8" << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
-    QTest::newRow("Label1") << "Label1" << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
-    QTest::newRow("Text1") << "Text1" << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
-    QTest::newRow("Command3") << "Command3" << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Command5") << "Command5" << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Command1") << "Command1" << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    QTest::newRow("Command7") << "Command7" << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::questionCaption) << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    controlRow(Controls::question) << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
+    controlRow(Controls::start) << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::mistakesCaption) << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
+    controlRow(Controls::mistakes) << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
+    controlRow(Controls::instruction) << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
+    controlRow(Controls::hint) << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
+    controlRow(Controls::verdict) << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
+    controlRow(Controls::task) << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
+    controlRow(Controls::answerBox) << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
+    controlRow(Controls::accept) << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::next) << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::rules) << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::exit) << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
 }
 
 void TestMainWindow::controlsSitWhereDrawn()
 {
-    QFETCH(QString, name);
+    QFETCH(Control, control);
     QFETCH(QRect, geometry);
     QFETCH(qreal, pointSize);
     QFETCH(bool, bold);
@@ -204,7 +162,7 @@ void TestMainWindow::controlsSitWhereDrawn()
     QFETCH(QColor, textColour);
     QFETCH(int, alignment);
 
-    QWidget *widget = control<QWidget>(qPrintable(name));
+    QWidget *widget = driver.control<QWidget>(control);
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->font().pointSizeF(), pointSize);
     QCOMPARE(widget->font().bold(), bold);
@@ -231,38 +189,39 @@ void TestMainWindow::textsFitTheirBoxes()
 {
     // The longest texts each label or button can show: a substitute face that
     // ran wider would clip them.
-    click("Command2");
+    click(Controls::start);
     const QStringList longest{"Задано вопросов:", "Сделано  ошибок:", "20", "88",
                               "Раскройте скобки в математическом выражении",
                               "(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", hint};
-    const char *labels[] = {"Label6", "Label4", "Label7", "Label5", "Label2", "Label3", "Label8"};
+    const Control labels[] = {Controls::questionCaption, Controls::mistakesCaption, Controls::question, Controls::mistakes,
+                              Controls::instruction, Controls::hint, Controls::verdict};
     for (int i = 0; i < int(longest.size()); ++i) {
         QLabel *shown = label(labels[i]);
-        QVERIFY2(shown->fontMetrics().horizontalAdvance(longest[i]) <= shown->contentsRect().width(), labels[i]);
-        QVERIFY2(shown->fontMetrics().height() <= shown->contentsRect().height(), labels[i]);
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(longest[i]) <= shown->contentsRect().width(), labels[i].role);
+        QVERIFY2(shown->fontMetrics().height() <= shown->contentsRect().height(), labels[i].role);
     }
-    QLabel *task = label("Label1");
+    QLabel *task = label(Controls::task);
     for (int n = 1; n <= 20; ++n)
-        QVERIFY2(task->fontMetrics().horizontalAdvance(expressionOf(n)) <= task->contentsRect().width(), qPrintable(expressionOf(n)));
+        QVERIFY2(task->fontMetrics().horizontalAdvance(ProblemText::expression(n)) <= task->contentsRect().width(), qUtf8Printable(ProblemText::expression(n)));
     for (QPushButton *shown : form->findChildren<QPushButton *>())
-        QVERIFY2(shown->sizeHint().width() <= shown->width(), qPrintable(shown->text()));
+        QVERIFY2(shown->sizeHint().width() <= shown->width(), qUtf8Printable(shown->text()));
 }
 
 void TestMainWindow::focusOrder()
 {
-    const char *order[] = {"Command2", "Command5", "Command7", "Text1", "Command3", "Command1"};
-    for (const char *name : order) {
+    const Control order[] = {Controls::start, Controls::next, Controls::exit, Controls::answerBox, Controls::accept, Controls::rules};
+    for (const Control &control : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(name));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(control.objectName));
     }
 }
 
 void TestMainWindow::enterAndEscapeDoNothing()
 {
-    click("Command2");
+    click(Controls::start);
     const QStringList before = labelTexts();
     const auto pressAll = [&] {
-        for (QWidget *widget : {static_cast<QWidget *>(answerBox()), static_cast<QWidget *>(button("Command1"))}) {
+        for (QWidget *widget : {static_cast<QWidget *>(answerBox()), static_cast<QWidget *>(button(Controls::rules))}) {
             widget->setFocus();
             for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
                 QTest::keyClick(widget, Qt::Key(key));
@@ -270,7 +229,7 @@ void TestMainWindow::enterAndEscapeDoNothing()
     };
     type(QStringLiteral("х+1-4х"));
     QVERIFY(!pressOkOnNotice(pressAll).shown);
-    QCOMPARE(labelTexts(), before);
+    COMPARE_TEXT(labelTexts(), before);
     QCOMPARE(form->quiz().attempts(), 0);
     QVERIFY(form->isVisible());
     QVERIFY(!rulesWindow());
@@ -278,7 +237,7 @@ void TestMainWindow::enterAndEscapeDoNothing()
 
 void TestMainWindow::everyControlHasAnAccessibleName()
 {
-    click("Command2");
+    click(Controls::start);
     for (QWidget *widget : form->findChildren<QWidget *>()) {
         // The announcer is no control: it only speaks what the controls show.
         if (qobject_cast<Announcer *>(widget) || qobject_cast<Announcer *>(widget->parentWidget()))
@@ -289,19 +248,19 @@ void TestMainWindow::everyControlHasAnAccessibleName()
         const QString description = accessible->text(QAccessible::Description);
         QVERIFY2(!name.isEmpty() || !description.isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(button("Command3"))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(label("Label1"))->text(QAccessible::Name), expressionOf(11));
+    COMPARE_TEXT(QAccessible::queryAccessibleInterface(answerBox())->text(QAccessible::Name), QStringLiteral("Ответ"));
+    COMPARE_TEXT(QAccessible::queryAccessibleInterface(button(Controls::accept))->text(QAccessible::Name), QStringLiteral("Принять ответ"));
+    COMPARE_TEXT(QAccessible::queryAccessibleInterface(label(Controls::task))->text(QAccessible::Name), ProblemText::expression(11));
 }
 
 void TestMainWindow::startShowsTheFirstProblem()
 {
-    const QSize size = button("Command2")->size();
-    click("Command2");
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", hint}));
+    const QSize size = button(Controls::start)->size();
+    click(Controls::start);
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", hint}));
     QVERIFY(answerBox()->text().isEmpty());
 
-    QPushButton *start = button("Command2");
+    QPushButton *start = button(Controls::start);
     QCOMPARE(start->geometry(), QRect(QPoint(1133, 0), size));
     QVERIFY(!form->rect().intersects(start->geometry()));
     QVERIFY(start->isVisible() && start->isEnabled());
@@ -311,28 +270,28 @@ void TestMainWindow::startShowsTheFirstProblem()
 void TestMainWindow::startButtonPressedAgainFromTheKeyboard()
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), button("Command2"));
-    QTest::keyClick(button("Command2"), Qt::Key_Space);
-    QCOMPARE(button("Command2")->pos(), QPoint(1133, 0));
-    QCOMPARE(QApplication::focusWidget(), button("Command2"));
+    QCOMPARE(QApplication::focusWidget(), button(Controls::start));
+    QTest::keyClick(button(Controls::start), Qt::Key_Space);
+    QCOMPARE(button(Controls::start)->pos(), QPoint(1133, 0));
+    QCOMPARE(QApplication::focusWidget(), button(Controls::start));
 
-    click("Command3");
+    click(Controls::accept);
     type(QStringLiteral("typed"));
     const QStringList before = labelTexts();
     const Quiz::Order order = form->quiz().order();
-    QTest::keyClick(button("Command2"), Qt::Key_Space);
-    QCOMPARE(labelTexts(), before);
+    QTest::keyClick(button(Controls::start), Qt::Key_Space);
+    COMPARE_TEXT(labelTexts(), before);
     QCOMPARE(form->quiz().order(), order);
-    QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
-    QCOMPARE(button("Command2")->pos(), QPoint(1133, 0));
+    COMPARE_TEXT(answerBox()->text(), QStringLiteral("typed"));
+    QCOMPARE(button(Controls::start)->pos(), QPoint(1133, 0));
 }
 
 void TestMainWindow::nextBeforeStartDoesNothing()
 {
     type(QStringLiteral("typed"));
-    QVERIFY(!clickExpectingNotice("Command5").shown);
-    QCOMPARE(labelTexts(), (QStringList{"", "", "", hint}));
-    QCOMPARE(answerBox()->text(), QStringLiteral("typed"));
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
+    COMPARE_TEXT(labelTexts(), (QStringList{"", "", "", hint}));
+    COMPARE_TEXT(answerBox()->text(), QStringLiteral("typed"));
 }
 
 void TestMainWindow::answerIsJudged_data()
@@ -341,10 +300,10 @@ void TestMainWindow::answerIsJudged_data()
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QString>("mistakesAfterAdvance");
 
-    QTest::newRow("Cyrillic letter") << cyrillicAnswerOf(11) << correct << "";
-    QTest::newRow("Latin letter") << latinAnswerOf(11) << correct << "";
+    QTest::newRow("Cyrillic letter") << ProblemText::cyrillicAnswer(11) << correct << "";
+    QTest::newRow("Latin letter") << ProblemText::latinAnswer(11) << correct << "";
     QTest::newRow("mixed letters") << QStringLiteral("x+1-4х") << wrong << "1";
-    QTest::newRow("trailing blank") << cyrillicAnswerOf(11) + " " << wrong << "1";
+    QTest::newRow("trailing blank") << ProblemText::cyrillicAnswer(11) + " " << wrong << "1";
 }
 
 void TestMainWindow::answerIsJudged()
@@ -353,69 +312,69 @@ void TestMainWindow::answerIsJudged()
     QFETCH(QString, verdict);
     QFETCH(QString, mistakesAfterAdvance);
 
-    click("Command2");
+    click(Controls::start);
     type(answerText);
-    click("Command3");
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(11), "1", "", verdict}));
-    QCOMPARE(answerBox()->text(), answerText);
+    click(Controls::accept);
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(11), "1", "", verdict}));
+    COMPARE_TEXT(answerBox()->text(), answerText);
 
-    QVERIFY(!clickExpectingNotice("Command5").shown);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", mistakesAfterAdvance, hint}));
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(20), "2", mistakesAfterAdvance, hint}));
     QVERIFY(answerBox()->text().isEmpty());
 }
 
 void TestMainWindow::unacceptedAnswerAsksForConfirmation()
 {
-    click("Command2");
+    click(Controls::start);
     type(QStringLiteral("х+1-4х"));
     const QStringList before = labelTexts();
 
-    checkNotice(clickExpectingNotice("Command5"), Expected::confirmNotice, QMessageBox::Information);
+    checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
 
-    QCOMPARE(labelTexts(), before);
-    QCOMPARE(answerBox()->text(), QStringLiteral("х+1-4х"));
+    COMPARE_TEXT(labelTexts(), before);
+    COMPARE_TEXT(answerBox()->text(), QStringLiteral("х+1-4х"));
     QCOMPARE(form->quiz().mistakes(), 0);
 }
 
 void TestMainWindow::unansweredProblemCountsAMistake()
 {
-    click("Command2");
+    click(Controls::start);
     // Typed and erased again counts as unanswered.
     type(QStringLiteral("5"));
     QTest::keyClick(answerBox(), Qt::Key_Backspace);
-    QVERIFY(!clickExpectingNotice("Command5").shown);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(20), "2", "1", hint}));
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(20), "2", "1", hint}));
 }
 
 void TestMainWindow::longPastedAnswerIsKeptWhole()
 {
-    click("Command2");
+    click(Controls::start);
     const QString pasted = QStringLiteral("х+1-4х").repeated(20000) + QChar(0xD800) + QChar(0);
     answerBox()->setFocus();
     answerBox()->insert(pasted);
-    QCOMPARE(answerBox()->text(), pasted);
-    click("Command3");
-    QCOMPARE(label("Label8")->text(), wrong);
+    COMPARE_TEXT(answerBox()->text(), pasted);
+    click(Controls::accept);
+    COMPARE_TEXT(label(Controls::verdict)->text(), wrong);
 }
 
 void TestMainWindow::wholeDrill()
 {
-    click("Command2");
+    click(Controls::start);
     const QList<int> order{11, 20, 4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19};
     int mistakes = 0;
     for (int position = 1; position <= 20; ++position) {
         const int problem = order[position - 1];
-        QCOMPARE(label("Label1")->text(), expressionOf(problem));
-        QCOMPARE(label("Label7")->text(), QString::number(position));
+        COMPARE_TEXT(label(Controls::task)->text(), ProblemText::expression(problem));
+        COMPARE_TEXT(label(Controls::question)->text(), QString::number(position));
 
         switch (position % 3) {
-        case 0: type(cyrillicAnswerOf(problem)); click("Command3"); break;
-        case 1: type(latinAnswerOf(problem) + "0"); click("Command3"); ++mistakes; break;
+        case 0: type(ProblemText::cyrillicAnswer(problem)); click(Controls::accept); break;
+        case 1: type(ProblemText::latinAnswer(problem) + "0"); click(Controls::accept); ++mistakes; break;
         case 2: ++mistakes; break;
         }
         if (position < 20) {
-            QVERIFY(!clickExpectingNotice("Command5").shown);
-            QCOMPARE(label("Label5")->text(), QString::number(mistakes));
+            QVERIFY(!clickExpectingNotice(Controls::next).shown);
+            COMPARE_TEXT(label(Controls::mistakes)->text(), QString::number(mistakes));
         }
     }
 
@@ -426,50 +385,50 @@ void TestMainWindow::wholeDrill()
         textsWhileShown = labelTexts();
         boxWhileShown = answerBox()->text();
     };
-    checkNotice(clickExpectingNotice("Command5", readWindow), Expected::drillOverNotice, QMessageBox::Information);
-    QCOMPARE(textsWhileShown, (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
-    QCOMPARE(boxWhileShown, QString());
+    checkNotice(clickExpectingNotice(Controls::next, readWindow), Expected::drillOverNotice, QMessageBox::Information);
+    COMPARE_TEXT(textsWhileShown, (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
+    COMPARE_TEXT(boxWhileShown, QString());
 
     // Beyond the end: typed text asks for confirmation, otherwise the end is
     // announced again and nothing more is counted.
     type(QStringLiteral("1"));
-    checkNotice(clickExpectingNotice("Command5"), Expected::confirmNotice, QMessageBox::Information);
-    click("Command3");
-    checkNotice(clickExpectingNotice("Command5"), Expected::drillOverNotice, QMessageBox::Information);
-    QCOMPARE(labelTexts(), (QStringList{expressionOf(19), "20", QString::number(mistakes), hint}));
+    checkNotice(clickExpectingNotice(Controls::next), Expected::confirmNotice, QMessageBox::Information);
+    click(Controls::accept);
+    checkNotice(clickExpectingNotice(Controls::next), Expected::drillOverNotice, QMessageBox::Information);
+    COMPARE_TEXT(labelTexts(), (QStringList{ProblemText::expression(19), "20", QString::number(mistakes), hint}));
     QVERIFY(answerBox()->text().isEmpty());
     QCOMPARE(form->quiz().mistakes(), mistakes);
 
     // The rules may be read again once the drill is over.
-    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QVERIFY(!clickExpectingNotice(Controls::rules).shown);
     QVERIFY(rulesWindow());
 }
 
 void TestMainWindow::rulesAreGatedByTheDrill()
 {
-    QVERIFY(!clickExpectingNotice("Command1").shown);
+    QVERIFY(!clickExpectingNotice(Controls::rules).shown);
     QWidget *rules = rulesWindow();
     QVERIFY(rules && rules->isVisible());
     rules->close();
     QVERIFY(QTest::qWaitFor([] { return !rulesWindow(); }));
 
-    click("Command2");
-    checkNotice(clickExpectingNotice("Command1"), Expected::answerFirstNotice, QMessageBox::Warning);
+    click(Controls::start);
+    checkNotice(clickExpectingNotice(Controls::rules), Expected::answerFirstNotice, QMessageBox::Warning);
     QVERIFY(!rulesWindow());
 
     type(QStringLiteral("wrong"));
-    click("Command3");
-    QVERIFY(!clickExpectingNotice("Command1").shown);
+    click(Controls::accept);
+    QVERIFY(!clickExpectingNotice(Controls::rules).shown);
     QVERIFY(rulesWindow());
 
     // An open rules window stays open when the drill moves on.
-    QVERIFY(!clickExpectingNotice("Command5").shown);
+    QVERIFY(!clickExpectingNotice(Controls::next).shown);
     QVERIFY(rulesWindow() && rulesWindow()->isVisible());
 }
 
 void TestMainWindow::rulesWindowIsSingleAndRecreated()
 {
-    click("Command1");
+    click(Controls::rules);
     QPointer<QWidget> first = rulesWindow();
     QVERIFY(first);
     QVERIFY(!first->isModal());
@@ -478,20 +437,20 @@ void TestMainWindow::rulesWindowIsSingleAndRecreated()
     // Asked for again from the main window, the same window comes to the front.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    click("Command1");
+    click(Controls::rules);
     QCOMPARE(rulesWindow(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first));
 
     first->close();
     QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }));
-    click("Command1");
+    click(Controls::rules);
     QVERIFY(rulesWindow());
     QVERIFY(rulesWindow()->isVisible());
 }
 
 void TestMainWindow::rulesOutliveTheMainWindow()
 {
-    click("Command1");
+    click(Controls::rules);
     QVERIFY(rulesWindow());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     bool runningWithRulesOnly = false;
@@ -511,11 +470,11 @@ void TestMainWindow::rulesOutliveTheMainWindow()
 
 void TestMainWindow::exitEndsTheProgram()
 {
-    click("Command1");
+    click(Controls::rules);
     QPointer<QWidget> rules = rulesWindow();
     QVERIFY(rules);
     // Pressed inside the running event loop, "Выход" must end it.
-    QTimer::singleShot(0, this, [this] { click("Command7"); });
+    QTimer::singleShot(0, this, [this] { click(Controls::exit); });
     QCOMPARE(WindowDriver::runEventLoop(), 0);
     QVERIFY(!form->isVisible());
     QVERIFY(rules.isNull() || !rules->isVisible());

@@ -1,10 +1,11 @@
-#include "core/problem_bank.h"
 #include "tests/support/drill_model.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
+#include "tests/support/problem_texts.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/text.h"
+#include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -45,9 +46,9 @@ QString noticeText(ExpectedNotice notice)
 {
     switch (notice) {
     case ExpectedNotice::None: return {};
-    case ExpectedNotice::AnswerFirst: return toQString(Expected::answerFirstNotice);
-    case ExpectedNotice::ConfirmAnswer: return toQString(Expected::confirmNotice);
-    case ExpectedNotice::DrillOver: return toQString(Expected::drillOverNotice);
+    case ExpectedNotice::AnswerFirst: return Look::text(Expected::answerFirstNotice);
+    case ExpectedNotice::ConfirmAnswer: return Look::text(Expected::confirmNotice);
+    case ExpectedNotice::DrillOver: return Look::text(Expected::drillOverNotice);
     }
     return {};
 }
@@ -117,19 +118,21 @@ const QList<Key> &keysOfKind(int kind)
 
 } // namespace
 
-class TestRandomClicks : public QObject
+// Qt Test stops printing after 2000 warnings, and a long run would lose the
+// lines that tell how to replay a failure: WindowTest drops the offscreen
+// platform's warnings at every showing of the rules window.
+class TestRandomClicks : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void randomActions();
 
 private:
-    QPushButton *button(const char *name) const { return driver.button(name); }
+    void init() override;
+    void cleanup() override;
+
+    QPushButton *button(Control which) const { return driver.button(which); }
     QLineEdit *answerBox() const { return driver.answerBox(); }
 
     int pick(int bound) { return int(random.bounded(quint32(bound))); }
@@ -154,7 +157,7 @@ private:
     void closeRules();
     void otherKeys();
 
-    void press(const char *name, ExpectedNotice expected);
+    void press(Control which, ExpectedNotice expected);
     bool tabTo(QPushButton *target);
     void exitAndRelaunch();
     void type(const QList<Key> &keys, const QString &what);
@@ -168,11 +171,9 @@ private:
 
     quint32 seed = 0;
     QRandomGenerator random;
-    MainWindow *form = nullptr;
-    WindowDriver driver;
     DrillModel drill;
     DrillModel::Order order{}; // the order the draws of this run give
-    QString box;            // what Text1 should hold
+    QString box;            // what the answer box should hold
     bool rulesOpen = false; // whether the one rules window should be up
     bool startPressed = false;
     QPoint startHome;
@@ -182,23 +183,9 @@ private:
     int noticesSeen = 0, rightVerdicts = 0, drillsEnded = 0, launches = 0, editsOverSelection = 0;
 };
 
-// Qt Test stops printing after 2000 warnings, and a long run would lose the
-// lines that tell how to replay a failure: the offscreen platform's warnings
-// at every showing of the rules window are dropped.
-void TestRandomClicks::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-}
-
-void TestRandomClicks::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
 void TestRandomClicks::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
+    WindowTest::init();
     if (qEnvironmentVariableIsSet("TILMORA_CLICK_SEED")) {
         bool given = false;
         seed = qEnvironmentVariable("TILMORA_CLICK_SEED").toUInt(&given);
@@ -222,10 +209,9 @@ void TestRandomClicks::cleanup()
                      step, seed, seed);
         qInfo("random clicks: failed at action %d of seed %u; the last actions:", step, seed);
         for (const QString &line : recent)
-            qInfo("  %s", qPrintable(line));
+            qInfo("  %s", qUtf8Printable(line));
     }
-    driver.closeAll();
-    form = nullptr;
+    WindowTest::cleanup();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -260,11 +246,10 @@ void TestRandomClicks::launch()
     rulesOpen = false;
     startPressed = false;
     ++launches;
-    form = new MainWindow(std::make_unique<ScriptedRandom>(std::move(draws)));
-    driver.setWindow(form);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-    startHome = button("Command2")->pos();
+    openMainWindow(std::make_unique<ScriptedRandom>(std::move(draws)));
+    if (QTest::currentTestFailed())
+        return;
+    startHome = button(Controls::start)->pos();
 }
 
 void TestRandomClicks::note(const QString &what)
@@ -335,27 +320,27 @@ void TestRandomClicks::act()
 void TestRandomClicks::pressRules()
 {
     const bool allowed = drill.rulesOpen();
-    press("Command1", allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
+    press(Controls::rules, allowed ? ExpectedNotice::None : ExpectedNotice::AnswerFirst);
     rulesOpen = rulesOpen || allowed;
 }
 
 void TestRandomClicks::pressStart()
 {
-    press("Command2", ExpectedNotice::None);
+    press(Controls::start, ExpectedNotice::None);
     drill.start(order);
     startPressed = true;
 }
 
 void TestRandomClicks::pressAccept()
 {
-    press("Command3", ExpectedNotice::None);
+    press(Controls::accept, ExpectedNotice::None);
     acceptPressed();
 }
 
 void TestRandomClicks::pressNext()
 {
     const DrillModel::NextStep expected = drill.next(toView(box));
-    press("Command5", noticeAfter(expected));
+    press(Controls::next, noticeAfter(expected));
     if (DrillModel::emptiesTheBox(expected))
         box.clear();
     drillsEnded += expected == DrillModel::NextStep::EndNotice && drill.position() == problemCount + 1;
@@ -376,15 +361,15 @@ void TestRandomClicks::answerAndAccept()
 
 void TestRandomClicks::typeNearMiss()
 {
-    const Problem *problem = ProblemBank::lookup(problemToAnswer());
-    QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    const int problem = problemToAnswer();
+    QString answer = pick(2) ? ProblemText::cyrillicAnswer(problem) : ProblemText::latinAnswer(problem);
     switch (pick(6)) {
     case 0: answer.append(u' '); break;
     case 1: answer.prepend(u' '); break;
     case 2: answer.prepend(QChar(u'\u200F')); break;
     case 3: answer.chop(1); break;
     case 4: answer.replace(QChar(u'х'), QChar(u'Х')).replace(QChar(u'x'), QChar(u'X')); break;
-    case 5: answer = toQString(problem->expression); break;
+    case 5: answer = ProblemText::expression(problem); break;
     }
     answerBox()->clear();
     box.clear();
@@ -468,7 +453,7 @@ void TestRandomClicks::otherKeys()
         target = WindowDriver::rulesWindow();
     note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
     const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
-    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QVERIFY2(!seen.shown, qUtf8Printable(seen.text));
 }
 
 // Tabs through the main window, as a student would, until target has focus.
@@ -482,33 +467,33 @@ bool TestRandomClicks::tabTo(QPushButton *target)
 // Presses the button with the mouse, or now and then from the keyboard. Once
 // pressed, "Начало" sits beyond the window's edge, where only the keyboard
 // reaches it.
-void TestRandomClicks::press(const char *name, ExpectedNotice expected)
+void TestRandomClicks::press(Control which, ExpectedNotice expected)
 {
-    QPushButton *pressed = button(name);
-    const bool fromKeyboard = (startPressed && pressed == button("Command2")) || pick(5) == 0;
+    QPushButton *pressed = button(which);
+    const bool fromKeyboard = (startPressed && pressed == button(Controls::start)) || pick(5) == 0;
     note(QStringLiteral("%1 \"%2\"%3, box %4 units")
              .arg(fromKeyboard ? QStringLiteral("key press") : QStringLiteral("click"), pressed->text(),
                   expected == ExpectedNotice::None ? QString() : QStringLiteral(", expecting \"%1\"").arg(noticeText(expected)))
              .arg(box.size()));
     if (fromKeyboard)
-        QVERIFY2(tabTo(pressed), name);
+        QVERIFY2(tabTo(pressed), which.role);
 
     const SeenNotice seen = pressOkOnNotice([&] {
         if (fromKeyboard)
-            driver.pressKey(name);
+            driver.pressKey(which);
         else
-            driver.click(name);
+            driver.click(which);
     });
 
-    QVERIFY2(seen.stray.isEmpty(), qPrintable(QStringLiteral("a second notice: ") + seen.stray.join(u'|')));
+    QVERIFY2(seen.stray.isEmpty(), qUtf8Printable(QStringLiteral("a second notice: ") + seen.stray.join(u'|')));
     QVERIFY2(!seen.stuck, "OK did not close the notice");
     QVERIFY2(seen.shown == (expected != ExpectedNotice::None),
-             qPrintable(seen.shown ? QStringLiteral("unexpected notice: ") + seen.text
-                                   : QStringLiteral("missing notice: ") + noticeText(expected)));
+             qUtf8Printable(seen.shown ? QStringLiteral("unexpected notice: ") + seen.text
+                                       : QStringLiteral("missing notice: ") + noticeText(expected)));
     if (seen.shown) {
         ++noticesSeen;
-        QCOMPARE(seen.text, noticeText(expected));
-        QCOMPARE(seen.title, toQString(Expected::title));
+        COMPARE_TEXT(seen.text, noticeText(expected));
+        COMPARE_TEXT(seen.title, Expected::title);
         QCOMPARE(seen.icon, expected == ExpectedNotice::AnswerFirst ? QMessageBox::Warning : QMessageBox::Information);
         QCOMPARE(seen.buttons.size(), 1);
         QCOMPARE(seen.parent.data(), form);
@@ -521,18 +506,18 @@ void TestRandomClicks::exitAndRelaunch()
 {
     note(QStringLiteral("exit"));
     const bool fromKeyboard = pick(5) == 0;
-    QPushButton *exitButton = button("Command7");
+    QPushButton *exitButton = button(Controls::exit);
     if (fromKeyboard)
         QVERIFY(tabTo(exitButton));
     QTimer::singleShot(0, form, [&] {
         if (fromKeyboard)
-            driver.pressKey("Command7");
+            driver.pressKey(Controls::exit);
         else
-            driver.click("Command7");
+            driver.click(Controls::exit);
     });
     int exitCode = -1;
     const SeenNotice seen = pressOkOnNotice([&] { exitCode = WindowDriver::runEventLoop(); });
-    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QVERIFY2(!seen.shown, qUtf8Printable(seen.text));
     QCOMPARE(exitCode, 0);
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
@@ -546,8 +531,8 @@ void TestRandomClicks::exitAndRelaunch()
 
 void TestRandomClicks::typeAnswer(bool replace)
 {
-    const Problem *problem = ProblemBank::lookup(problemToAnswer());
-    const QString answer = toQString(pick(2) ? problem->answerCyrillic : problem->answerLatin);
+    const int problem = problemToAnswer();
+    const QString answer = pick(2) ? ProblemText::cyrillicAnswer(problem) : ProblemText::latinAnswer(problem);
     if (replace) {
         answerBox()->clear();
         box.clear();
@@ -628,10 +613,10 @@ void TestRandomClicks::checkState()
 {
     const QuizDisplay &display = form->quiz().display();
     const QStringList shown = driver.shownTexts();
-    QCOMPARE(shown, (QStringList{toQString(display.expressionText), toQString(display.questionText), toQString(display.mistakesText),
-                                 toQString(display.verdictText)}));
-    QCOMPARE(shown, (QStringList{toQString(drill.task), toQString(drill.question), toQString(drill.mistakesShown),
-                                 toQString(drill.verdict)}));
+    COMPARE_TEXT(shown, (QStringList{Look::text(display.expressionText), Look::text(display.questionText), Look::text(display.mistakesText),
+                                 Look::text(display.verdictText)}));
+    COMPARE_TEXT(shown, (QStringList{Look::text(drill.task), Look::text(drill.question), Look::text(drill.mistakesShown),
+                                 Look::text(drill.verdict)}));
 
     const Quiz &quiz = form->quiz();
     QCOMPARE(quiz.questionNumber(), drill.position());
@@ -665,7 +650,7 @@ void TestRandomClicks::checkState()
 
     QVERIFY(form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QCOMPARE(button("Command2")->pos(), startPressed ? QPoint(1133, 0) : startHome);
+    QCOMPARE(button(Controls::start)->pos(), startPressed ? QPoint(1133, 0) : startHome);
 }
 
 QTEST_MAIN(TestRandomClicks)

@@ -1,6 +1,5 @@
-#include "tests/support/quiet_platform.h"
 #include "tests/support/window_driver.h"
-#include "ui/look.h"
+#include "tests/support/window_test.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
 
@@ -12,16 +11,11 @@
 #include <QTest>
 
 // Where the rules window opens, and how it comes back when asked for again.
-class TestRulesPlacement : public QObject
+class TestRulesPlacement : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-
     void placeBeside_data();
     void placeBeside();
     void opensBesideTheMainWindow_data();
@@ -30,35 +24,14 @@ private slots:
     void minimisedItComesBack();
 
 private:
-    void askForRules() { driver.click("Command1"); }
-
-    MainWindow *form = nullptr;
-    WindowDriver driver;
+    // Each test places the main window before it shows it.
+    void init() override
+    {
+        WindowTest::init();
+        makeMainWindow();
+    }
+    void askForRules() { driver.click(Controls::rules); }
 };
-
-void TestRulesPlacement::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-}
-
-void TestRulesPlacement::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
-
-void TestRulesPlacement::init()
-{
-    QuietPlatform::failOnUnexpectedWarnings();
-    form = new MainWindow;
-    driver.setWindow(form);
-}
-
-void TestRulesPlacement::cleanup()
-{
-    driver.closeAll();
-    form = nullptr;
-}
 
 void TestRulesPlacement::placeBeside_data()
 {

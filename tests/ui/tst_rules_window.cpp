@@ -1,61 +1,48 @@
+#include "tests/support/controls.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/quiet_platform.h"
 #include "tests/support/test_palette.h"
-#include "tests/support/text.h"
+#include "tests/support/to_string.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/rules_window.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
-class TestRulesWindow : public QObject
+class TestRulesWindow : public WindowTest
 {
     Q_OBJECT
 
+public:
+    TestRulesWindow() : WindowTest({.testPalette = true}) {}
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void window();
     void labels_data();
     void labels();
 
 private:
-    RulesWindow *rules = nullptr;
+    void init() override;
+
+    // The window init() shows; cleanup() deletes it, which empties this.
+    QPointer<RulesWindow> rules;
 };
-
-void TestRulesWindow::initTestCase()
-{
-    QuietPlatform::install();
-    Look::useProgramStyle();
-    TestPalette::use();
-}
-
-void TestRulesWindow::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
-}
 
 void TestRulesWindow::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
+    WindowTest::init();
     rules = new RulesWindow;
+    driver.setWindow(rules);
     rules->show();
     QVERIFY(QTest::qWaitForWindowExposed(rules));
 }
 
-void TestRulesWindow::cleanup()
-{
-    delete rules;
-    rules = nullptr;
-}
-
 void TestRulesWindow::window()
 {
-    QCOMPARE(rules->windowTitle(), toQString(Expected::rulesTitle));
+    COMPARE_TEXT(rules->windowTitle(), Expected::rulesTitle);
     QCOMPARE(rules->size(), QSize(485, 268));
     QCOMPARE(rules->minimumSize(), rules->maximumSize());
     QCOMPARE(rules->palette().color(QPalette::Window), QColor(192, 255, 255));
@@ -68,33 +55,33 @@ void TestRulesWindow::window()
 
 void TestRulesWindow::labels_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Control>("control");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Label1") << "Label1" << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
-                            << QStringLiteral("Чтобы раскрыть скобки, нужно:");
-    QTest::newRow("Label2") << "Label2" << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
-                            << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
-    QTest::newRow("Label3") << "Label3" << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
-                            << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
-                                                  u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
-    QTest::newRow("Label4") << "Label4" << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
-                            << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
-                                                  u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
+    controlRow(Controls::rulesHeading) << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
+                                       << QStringLiteral("Чтобы раскрыть скобки, нужно:");
+    controlRow(Controls::rulesOmitBrackets) << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
+                                            << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
+    controlRow(Controls::rulesAfterPlus) << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
+                                         << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
+                                                               u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
+    controlRow(Controls::rulesAfterMinus) << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
+                                          << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
+                                                                u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
 }
 
 void TestRulesWindow::labels()
 {
-    QFETCH(QString, name);
+    QFETCH(Control, control);
     QFETCH(QRect, geometry);
     QFETCH(int, alignment);
     QFETCH(QString, text);
 
-    auto *label = rules->findChild<QLabel *>(name);
+    auto *label = rules->findChild<QLabel *>(QLatin1String(control.objectName));
     QVERIFY(label);
-    QCOMPARE(label->text(), text);
+    COMPARE_TEXT(label->text(), text);
     QCOMPARE(label->geometry(), geometry);
     QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
     QVERIFY(label->wordWrap());
