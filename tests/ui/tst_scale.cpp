@@ -1,6 +1,6 @@
 // Run once per device pixel ratio, which CTest sets through QT_SCALE_FACTOR.
 
-#include "tests/support/quiet_platform.h"
+#include "tests/support/window_test.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/rules_window.h"
@@ -59,15 +59,13 @@ QImage atRatioOne(const QImage &image, QSize size)
 
 } // namespace
 
-class TestScale : public QObject
+class TestScale : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() override;
+    void init() override;
     void backdropIsThePicture_data();
     void backdropIsThePicture();
     void backdropIsNoBlownUpCopy();
@@ -81,34 +79,19 @@ private:
     QRect devicePixels(QRect logical) const;
 
     qreal ratio = 1;
-    MainWindow *form = nullptr;
 };
 
 void TestScale::initTestCase()
 {
-    QuietPlatform::install();
-    Look::useProgramStyle();
+    WindowTest::initTestCase();
     ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
-}
-
-void TestScale::cleanupTestCase()
-{
-    QuietPlatform::uninstall();
 }
 
 void TestScale::init()
 {
-    QuietPlatform::failOnUnexpectedWarnings();
-    form = new MainWindow;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    WindowTest::init();
+    openMainWindow();
     QCOMPARE(form->devicePixelRatioF(), ratio);
-}
-
-void TestScale::cleanup()
-{
-    delete form;
-    form = nullptr;
 }
 
 QImage TestScale::shot() const
