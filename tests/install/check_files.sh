@@ -16,7 +16,7 @@ sizes=(48 64 128 256)
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-expected=(usr/bin/tilmora usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
+expected=(usr/bin/tilmora "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
     usr/share/man/man1/tilmora.1.gz usr/share/doc/tilmora/copyright usr/share/doc/tilmora/changelog.gz)
 for size in "${sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")

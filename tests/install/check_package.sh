@@ -13,7 +13,10 @@ cpack=$1 build=$2 output=$3 staging=$4 version=$5
 rm -rf "$output"
 "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$output"
 debs=("$output"/tilmora_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one tilmora_*.deb in $output"; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "FAIL: expected one tilmora_*.deb in $output"
+    exit 1
+fi
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 

@@ -23,6 +23,8 @@ check() {
     local output got=0
     output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
         XDG_RUNTIME_DIR="$runtime" "$@" timeout 30 "$program" 2>&1) || got=$?
+    # The expected output is a glob pattern, left unquoted so that it matches as one.
+    # shellcheck disable=SC2053
     if [ "$got" != "$want_status" ] || [[ $output != $want_output ]]; then
         echo "FAIL: $name: exit status $got, output:"
         echo "$output"

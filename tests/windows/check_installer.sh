@@ -7,7 +7,7 @@
 # Runs on an X display; WINEPREFIX names a fresh prefix.
 #
 #   check_installer.sh PREFIX INSTALLER CLOSE_WINDOW
-set -uo pipefail
+set -euo pipefail
 prefix=$1 installer=$2 close_window=$3
 dir="$prefix/drive_c/Program Files/Tilmora"
 link="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Тилмора.lnk"
@@ -31,9 +31,9 @@ grep -qF '"UninstallString"="\"C:\\Program Files\\Tilmora\\uninstall.exe\""' <<<
 
 timeout 60 wine 'C:\Program Files\Tilmora\tilmora.exe' &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Тилмора$' | head -n 1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Тилмора$' | head -n 1) || true
 if [ -z "$window" ]; then
-    kill "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || true
     fail "no window titled Тилмора was shown within 30 s"
 fi
 "$close_window" "$window" || fail "could not close the window"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the resources of tilmora.exe: the program's icon in all the sizes
-of dist/tilmora.ico, and a version resource naming the program and its
-version.
+of dist/windows/tilmora.ico, and a version resource naming the program and
+its version.
 
     check_resources.py TILMORA_EXE VERSION ICO
 """
