@@ -17,8 +17,9 @@ public:
 
 // Tells a screen reader what the drill has just put on view, without moving
 // the keyboard focus: the question number and the task after the start and
-// each advance, the mistakes count when it changes and the verdict after a
-// judged answer. A screen reader does not speak a changed label that lacks
+// each advance, the mistakes count when it changes, the verdict after a
+// judged answer and the total at the end; and, for a press that changes
+// nothing, why. A screen reader does not speak a changed label that lacks
 // the focus, so the news goes out as a notification; inside a status bar it
 // is spoken without a role word. The bar lies beyond the window's edge and
 // is never seen.
@@ -27,12 +28,17 @@ class Announcer : public QStatusBar
     Q_OBJECT
 
 public:
+    enum class Press { Start, Accept, Next };
+
     explicit Announcer(QWidget *window);
 
-    // Called after every refresh of the window's labels from quiz.
-    void follow(const Quiz &quiz);
+    // Called after each press of a drill button, once the window shows what
+    // it did; answerEmpty tells whether the answer box was empty.
+    void afterPress(Press press, const Quiz &quiz, bool answerEmpty);
 
 private:
+    QStringList news(const Quiz &quiz);
+    static QString unchanged(Press press, const Quiz &quiz, bool answerEmpty);
     void announce(const QString &text);
 
     Announcement *announcement_;

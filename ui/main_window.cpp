@@ -5,6 +5,7 @@
 #include "ui/look.h"
 #include "ui/notice.h"
 #include "ui/rules_window.h"
+#include "ui/speech.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,6 +31,10 @@ constexpr FontStyle buttonFont{Face::Arial, 12, true};
 
 constexpr Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment rightMiddle = Qt::AlignRight | Qt::AlignVCenter;
+
+// The answer format as the hint line gives it, in words a screen reader
+// says without naming the brackets and the dash.
+constexpr std::u16string_view formatHint = u"Без пробелов. Буквы строчные. Порядок слагаемых сохранить.";
 
 // Out of sight beyond the right edge, yet still enabled and in the focus order.
 constexpr QPoint startButtonAway = Twips{17000, 0, 0, 0}.pixels().topLeft();
@@ -149,7 +154,12 @@ void MainWindow::refresh()
     questionLabel_->setText(text(display.questionText));
     mistakesLabel_->setText(text(display.mistakesText));
     verdictLabel_->setText(text(display.verdictText));
-    announcer_->follow(quiz_);
+    // Where the student types, a screen reader also tells the task and how
+    // to write the answer.
+    QString description = text(formatHint);
+    if (!display.expressionText.empty())
+        description.prepend(Speech::spoken(text(display.expressionText)) + QStringLiteral(". "));
+    answerBox_->setAccessibleDescription(description);
 }
 
 std::u16string MainWindow::answerText() const
@@ -170,12 +180,14 @@ void MainWindow::startClicked()
     startButton_->move(startButtonAway);
     if (quiz_.start())
         refresh();
+    announcer_->afterPress(Announcer::Press::Start, quiz_, answerBox_->text().isEmpty());
 }
 
 void MainWindow::acceptClicked()
 {
     quiz_.acceptAnswer(answerText());
     refresh();
+    announcer_->afterPress(Announcer::Press::Accept, quiz_, answerBox_->text().isEmpty());
 }
 
 void MainWindow::nextClicked()
@@ -189,6 +201,7 @@ void MainWindow::nextClicked()
         refresh();
         answerBox_->clear();
     }
+    announcer_->afterPress(Announcer::Press::Next, quiz_, answerBox_->text().isEmpty());
     if (outcome == NextOutcome::DrillOver)
         showNotice(this, Notice::DrillOver);
 }

@@ -2,9 +2,11 @@
 
 #include "ui/accessibility.h"
 #include "ui/look.h"
+#include "ui/speech.h"
 
 #include <QLabel>
 #include <QScreen>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -30,8 +32,18 @@ RulesWindow::RulesWindow()
          .text = u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным знаком.   -(х-6) = -х+6.",
          .geometry = {240, 2400, 6975, 1095}, .font = ruleFont, .textColour = std::nullopt, .alignment = left, .wordWrap = true},
     };
-    for (const LabelRow &row : rows)
-        makeLabel(this, row);
+    for (const LabelRow &row : rows) {
+        QLabel *label = makeLabel(this, row);
+        label->setAccessibleName(Speech::spoken(label->text()));
+    }
+}
+
+void RulesWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void RulesWindow::showBeside(const QWidget *window)

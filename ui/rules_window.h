@@ -9,11 +9,12 @@
 QPoint placeBeside(const QRect &beside, QSize size, const QRect &screen);
 
 // The rule for expanding brackets, with examples. No buttons: it is closed
-// through its frame.
+// through its frame, or with Escape. A dialog to a screen reader, which
+// then reads the whole rule as it opens.
 class RulesWindow : public QWidget
 {
     Q_OBJECT
-    Q_CLASSINFO("accessibleRole", "Window")
+    Q_CLASSINFO("accessibleRole", "Dialog")
 
 public:
     RulesWindow();
@@ -21,4 +22,7 @@ public:
     // Shows the rules beside window the first time, and brings them back on
     // screen and to the front every time.
     void showBeside(const QWidget *window);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -39,6 +39,14 @@ QAccessible::Role roleOf(QObject *object)
     return QAccessible::queryAccessibleInterface(object)->role();
 }
 
+// The first four tasks as a teacher reads them: a minus sign for each
+// minus, the brackets in words.
+const QString task11 = QStringLiteral("скобка открывается х+1 скобка закрывается \u22124х =");
+const QString task20 = QStringLiteral("\u2212 скобка открывается \u22126+3х скобка закрывается =");
+const QString task4 = QStringLiteral("\u2212 скобка открывается 4х+5 скобка закрывается =");
+const QString task1 = QStringLiteral("5\u2212 скобка открывается 2х+4 скобка закрывается =");
+const QString formatHint = QStringLiteral("Без пробелов. Буквы строчные. Порядок слагаемых сохранить.");
+
 } // namespace
 
 // The drill asks problems 11, 20, 4, 1, then the rest ascending.
@@ -49,8 +57,12 @@ class TestAnnouncer : public WindowTest
 private slots:
     void seenByAScreenReaderOnly();
     void eachStepIsToldOnce();
+    void pressesThatChangeNothingSayWhy();
     void answerBeforeTheStartIsNotJudged();
-    void theEndTellsTheLastCount();
+    void theEndTellsTheTotal_data();
+    void theEndTellsTheTotal();
+    void theAnswerBoxTellsTheTask();
+    void theRulesAreReadAsTaught();
 
 private:
     void initTestCase() override;
@@ -90,11 +102,12 @@ void TestAnnouncer::cleanup()
 
 void TestAnnouncer::seenByAScreenReaderOnly()
 {
-    // Both windows are windows to a screen reader, not fillers.
+    // The main window is a window to a screen reader, not a filler; the
+    // rules window a dialog, whose text a screen reader reads as it opens.
     QCOMPARE(roleOf(form), QAccessible::Window);
     click(Controls::rules);
     QVERIFY(WindowDriver::rulesWindow());
-    QCOMPARE(roleOf(WindowDriver::rulesWindow()), QAccessible::Window);
+    QCOMPARE(roleOf(WindowDriver::rulesWindow()), QAccessible::Dialog);
 
     // The announcement is a notification in a status bar, which a screen
     // reader speaks without a role word; the bar lies beyond the window's
@@ -114,27 +127,20 @@ void TestAnnouncer::seenByAScreenReaderOnly()
 
 void TestAnnouncer::eachStepIsToldOnce()
 {
-    click(Controls::next);
-    COMPARE_TEXT(take(), QStringList());
-
     click(Controls::start);
-    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + task11});
 
-    // Not judged: nothing accepted, or a rules request turned down.
-    click(Controls::accept);
+    // A rules request turned down is the notice's to tell.
     clickPastNotice(Controls::rules);
     COMPARE_TEXT(take(), QStringList());
 
     answer(QStringLiteral("0"));
     COMPARE_TEXT(take(), QStringList{Look::text(Expected::wrong)});
-    // Only the first answer is judged.
-    answer(ProblemText::cyrillicAnswer(11));
-    COMPARE_TEXT(take(), QStringList());
 
     click(Controls::next);
-    COMPARE_TEXT(take(), QStringList{"Ошибок: 1. Вопрос 2. " + ProblemText::expression(20)});
+    COMPARE_TEXT(take(), QStringList{"Ошибок 1. Вопрос 2. " + task20});
 
-    // Typed but not accepted: the drill stays where it is.
+    // Typed but not accepted: the notice tells it, and the drill stays.
     driver.type(QStringLiteral("6-3х"));
     clickPastNotice(Controls::next);
     COMPARE_TEXT(take(), QStringList());
@@ -144,42 +150,112 @@ void TestAnnouncer::eachStepIsToldOnce()
 
     // The count on view stays 1, so it is not told again.
     click(Controls::next);
-    COMPARE_TEXT(take(), QStringList{"Вопрос 3. " + ProblemText::expression(4)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 3. " + task4});
 
     click(Controls::next);
-    COMPARE_TEXT(take(), QStringList{"Ошибок: 2. Вопрос 4. " + ProblemText::expression(1)});
+    COMPARE_TEXT(take(), QStringList{"Ошибок 2. Вопрос 4. " + task1});
+}
+
+// A student who cannot see that nothing changed hears why.
+void TestAnnouncer::pressesThatChangeNothingSayWhy()
+{
+    click(Controls::next);
+    click(Controls::accept);
+    COMPARE_TEXT(take(), (QStringList{"Опрос ещё не начат", "Опрос ещё не начат"}));
+
+    click(Controls::start);
+    take();
+    click(Controls::accept);
+    COMPARE_TEXT(take(), QStringList{"Ответ не введён"});
+
+    answer(QStringLiteral("0"));
+    take();
+    // Only the first answer is judged, and an empty box after it is still
+    // an empty box.
+    answer(ProblemText::cyrillicAnswer(11));
+    driver.type(QString());
+    click(Controls::accept);
+    COMPARE_TEXT(take(), (QStringList{"Ответ уже принят", "Ответ не введён"}));
 
     // The start button, out of sight but in the focus order, does nothing more.
     driver.pressKey(Controls::start);
-    COMPARE_TEXT(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList{"Опрос уже идёт"});
 }
 
 void TestAnnouncer::answerBeforeTheStartIsNotJudged()
 {
     answer(QStringLiteral("0"));
-    COMPARE_TEXT(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList{"Опрос ещё не начат"});
     click(Controls::start);
-    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + ProblemText::expression(11)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + task11});
+    // The acceptance before the start counts as this problem's answer.
     answer(QStringLiteral("0"));
-    COMPARE_TEXT(take(), QStringList());
+    COMPARE_TEXT(take(), QStringList{"Ответ уже принят"});
     click(Controls::next);
-    COMPARE_TEXT(take(), QStringList{"Вопрос 2. " + ProblemText::expression(20)});
+    COMPARE_TEXT(take(), QStringList{"Вопрос 2. " + task20});
 }
 
-void TestAnnouncer::theEndTellsTheLastCount()
+void TestAnnouncer::theEndTellsTheTotal_data()
 {
+    QTest::addColumn<bool>("lastAnswered");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("the last left unanswered") << false << QStringLiteral("Всего ошибок 20");
+    QTest::newRow("the last answered right") << true << QStringLiteral("Всего ошибок 19");
+}
+
+void TestAnnouncer::theEndTellsTheTotal()
+{
+    QFETCH(bool, lastAnswered);
+    QFETCH(QString, total);
     click(Controls::start);
     for (int position = 1; position < 20; ++position)
         click(Controls::next);
-    COMPARE_TEXT(take().last(), "Ошибок: 19. Вопрос 20. " + ProblemText::expression(19));
+    COMPARE_TEXT(take().last(), QStringLiteral("Ошибок 19. Вопрос 20. 33\u2212 скобка открывается 1+х скобка закрывается ="));
+    if (lastAnswered) {
+        answer(ProblemText::latinAnswer(19));
+        take();
+        driver.type(QString());
+    }
 
-    // The last advance counts the last mistake; the end itself is the
-    // notice's to tell, and nothing follows it.
+    // The total comes before the end notice, whether or not the last
+    // problem changed it; after that, the notice alone tells the end.
     QStringList beforeNotice;
     QVERIFY(driver.clickExpectingNotice(Controls::next, [&] { beforeNotice = take(); }).shown);
-    COMPARE_TEXT(beforeNotice, QStringList{"Ошибок: 20"});
+    COMPARE_TEXT(beforeNotice, QStringList{total});
     clickPastNotice(Controls::next);
-    COMPARE_TEXT(take(), QStringList());
+    click(Controls::accept);
+    driver.pressKey(Controls::start);
+    COMPARE_TEXT(take(), (QStringList{"Опрос окончен", "Опрос окончен"}));
+}
+
+// Where the student types, the task can be heard again, with the format.
+void TestAnnouncer::theAnswerBoxTellsTheTask()
+{
+    QLineEdit *box = driver.answerBox();
+    COMPARE_TEXT(box->accessibleName(), QStringLiteral("Ответ"));
+    COMPARE_TEXT(box->accessibleDescription(), formatHint);
+    click(Controls::start);
+    COMPARE_TEXT(box->accessibleDescription(), task11 + ". " + formatHint);
+    answer(QStringLiteral("0"));
+    click(Controls::next);
+    COMPARE_TEXT(box->accessibleDescription(), task20 + ". " + formatHint);
+}
+
+// The rules read as a teacher says them; on screen they stay as written.
+void TestAnnouncer::theRulesAreReadAsTaught()
+{
+    click(Controls::rules);
+    QWidget *rules = WindowDriver::rulesWindow();
+    QVERIFY(rules);
+    const auto nameOf = [&](Control which) {
+        return rules->findChild<QLabel *>(QLatin1String(which.objectName))->accessibleName();
+    };
+    COMPARE_TEXT(nameOf(Controls::rulesHeading), QStringLiteral("Чтобы раскрыть скобки, нужно."));
+    COMPARE_TEXT(nameOf(Controls::rulesOmitBrackets), QStringLiteral("1. опустить скобки вместе со знаком перед ними."));
+    COMPARE_TEXT(nameOf(Controls::rulesAfterMinus),
+                 QStringLiteral("2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
+                                "записывается с противоположным знаком. \u2212 скобка открывается х\u22126 скобка "
+                                "закрывается = \u2212х+6."));
 }
 
 QTEST_MAIN(TestAnnouncer)

@@ -445,15 +445,19 @@ void TestRandomClicks::closeRules()
 
 void TestRandomClicks::otherKeys()
 {
-    // Enter and Escape are bound to nothing; Tab moves the focus only.
+    // Enter and Escape are bound to nothing in the main window; Escape closes
+    // the rules. Tab moves the focus only.
     static constexpr Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
     const Qt::Key pressed = keys[pick(int(std::size(keys)))];
     QWidget *target = form->focusWidget() ? form->focusWidget() : form;
     if (rulesOpen && pick(4) == 0 && WindowDriver::rulesWindow())
         target = WindowDriver::rulesWindow();
+    const bool closesRules = target == WindowDriver::rulesWindow() && pressed == Qt::Key_Escape;
     note(QStringLiteral("key %1 on %2").arg(QKeySequence(pressed).toString(), target->objectName()));
     const SeenNotice seen = pressOkOnNotice([&] { QTest::keyClick(target, pressed); });
     QVERIFY2(!seen.shown, qUtf8Printable(seen.text));
+    if (closesRules)
+        rulesOpen = false;
 }
 
 // Tabs through the main window, as a student would, until target has focus.

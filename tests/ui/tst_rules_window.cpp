@@ -23,6 +23,7 @@ private slots:
     void window();
     void labels_data();
     void labels();
+    void escapeClosesIt();
 
 private:
     void init() override;
@@ -51,6 +52,15 @@ void TestRulesWindow::window()
     QCOMPARE(rules->font().pointSizeF(), 15.75);
     QCOMPARE(rules->findChildren<QLabel *>().size(), 4);
     QCOMPARE(rules->focusWidget(), nullptr);
+}
+
+// As a small text window does, for a student at the keyboard.
+void TestRulesWindow::escapeClosesIt()
+{
+    rules->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rules));
+    QTest::keyClick(rules, Qt::Key_Escape);
+    QVERIFY(!rules->isVisible());
 }
 
 void TestRulesWindow::labels_data()
