@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/accessibility.h"
+#include "ui/answer_box.h"
 #include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/notice.h"
@@ -96,7 +97,7 @@ void MainWindow::createLabels()
 
 void MainWindow::createAnswerBox()
 {
-    answerBox_ = new QLineEdit(this);
+    answerBox_ = new AnswerBox(this);
     answerBox_->setObjectName(QStringLiteral("Text1"));
     answerBox_->setGeometry(Twips{5760, 3120, 3855, 735}.pixels());
     answerBox_->setFont(Look::font(taskFont));

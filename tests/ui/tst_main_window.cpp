@@ -38,6 +38,7 @@ private slots:
     void controlsSitWhereDrawn();
     void textsFitTheirBoxes();
     void focusOrder();
+    void tabIntoTheAnswerKeepsItsCaret();
     void enterAndEscapeDoNothing();
     void everyControlHasAnAccessibleName();
 
@@ -213,6 +214,20 @@ void TestMainWindow::focusOrder()
     for (const Control &control : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(control.objectName));
+    }
+}
+
+// Coming back to a typed answer, the student continues it where it ends;
+// nothing is selected for a screen reader to read out on the way in.
+void TestMainWindow::tabIntoTheAnswerKeepsItsCaret()
+{
+    driver.type(QStringLiteral("4-2х+8х"));
+    for (const auto &[from, key] : {std::pair{Controls::exit, Qt::Key_Tab}, std::pair{Controls::accept, Qt::Key_Backtab}}) {
+        button(from)->setFocus();
+        QTest::keyClick(button(from), key);
+        QCOMPARE(QApplication::focusWidget(), answerBox());
+        QVERIFY(!answerBox()->hasSelectedText());
+        QCOMPARE(answerBox()->cursorPosition(), 7);
     }
 }
 
