@@ -52,23 +52,22 @@ std::vector<std::string> platformsQtTries()
 
 // Asked through libxcb, loaded here rather than linked, so that the program
 // gains no link to it; Qt's xcb plugin then finds the library already loaded.
-bool xServerReachable()
+// The connection is handed back with the function that closes it; null if
+// none was made.
+bool xServerReachable(void *&connection, void (*&disconnect)(void *))
 {
     void *library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!library)
         return true;
     using Connect = void *(*)(const char *, int *);
     using HasError = int (*)(void *);
-    using Disconnect = void (*)(void *);
     const auto connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
     const auto hasError = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
+    disconnect = reinterpret_cast<void (*)(void *)>(dlsym(library, "xcb_disconnect"));
     if (!connect || !hasError || !disconnect)
         return true;
-    void *connection = connect(nullptr, nullptr);
-    const bool reachable = hasError(connection) == 0;
-    disconnect(connection);
-    return reachable;
+    connection = connect(nullptr, nullptr);
+    return hasError(connection) == 0;
 }
 
 // A compositor listens on WAYLAND_DISPLAY (wayland-0 unless set), a socket
@@ -102,18 +101,28 @@ bool compositorReachable()
 
 } // namespace
 
-bool noDisplayReachable()
+DisplayCheck::DisplayCheck()
 {
     for (const std::string &platform : platformsQtTries()) {
         if (platform == "xcb") {
-            if (xServerReachable())
-                return false;
-        } else if (platform.starts_with("wayland")) {
-            if (compositorReachable())
-                return false;
-        } else {
-            return false;
+            if (xServerReachable(connection_, disconnect_))
+                return;
+            release();
+        } else if (!platform.starts_with("wayland") || compositorReachable()) {
+            return;
         }
     }
-    return true;
+    noneReachable_ = true;
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    release();
+}
+
+void DisplayCheck::release()
+{
+    if (connection_)
+        disconnect_(connection_);
+    connection_ = nullptr;
 }

@@ -5,4 +5,25 @@
 // message about its platform plugins that suggests reinstalling, which is
 // not what is wrong. Any other platform counts as reachable, so that its own
 // failures keep Qt's own message.
-bool noDisplayReachable();
+//
+// The check keeps the connection it made to an X server until release():
+// an X server that has no other client, such as a fresh Xvfb, resets when
+// its last client leaves, and Qt's own connection, made just after, would
+// meet it resetting and fail.
+class DisplayCheck
+{
+public:
+    DisplayCheck();
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck &) = delete;
+    DisplayCheck &operator=(const DisplayCheck &) = delete;
+
+    bool noneReachable() const { return noneReachable_; }
+    // Once Qt holds its own connection.
+    void release();
+
+private:
+    void *connection_ = nullptr;
+    void (*disconnect_)(void *) = nullptr;
+    bool noneReachable_ = false;
+};

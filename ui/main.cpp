@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
     static char programName[] = "tilmora";
     char *program = argc > 0 ? argv[0] : programName;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (noDisplayReachable()) {
+    DisplayCheck display;
+    if (display.noneReachable()) {
         std::fprintf(stderr, "%s: no display found; run it on a desktop, or on a virtual display: xvfb-run -a %s\n",
                      program, program);
         return 1;
@@ -26,6 +27,9 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     char *qtArgv[] = {program, nullptr};
     QApplication app(qtArgc, qtArgv);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    display.release();
+#endif
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.tilmora.Tilmora"));
     Look::useProgramStyle();
     MainWindow window;
