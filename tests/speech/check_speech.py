@@ -16,7 +16,8 @@ nothing else.
 Orca hands its utterances to a speech-dispatcher of the test's own, in
 Russian, which spells out signs and brackets by its Russian rules before a
 synthesizer gets the text. Its only synthesizer appends every text it gets to
-a file, and each step shows what the synthesizer got beside what Orca said.
+a file, so each step also checks the words a student hears: those that must
+be there, in order, and those that must not.
 """
 
 import json
@@ -46,6 +47,24 @@ WAIT_SECONDS = 30
 HEARD_QUIET_SECONDS = 0.3
 # What Orca says as it starts, in its own words, which are English here.
 GREETING = r"Screen reader on\.?"
+
+# What the synthesizer must get at a step, searched for in order in all it got
+# there. "{task}" stands for the task Orca said at that step: its numbers and
+# letters in order, with no other digit between them.
+HEARD = {
+    "start": [r"\bВопрос 1\b", r"{task}\D*\bравно\b"],
+    "accept": [r"\bОшибка\b"],
+    "next": [r"\bОшибок\b\D*\b1\b", r"\bВопрос 2\b", r"{task}\D*\bравно\b"],
+    "next, unanswered": [r"\bОшибок\b\D*\b2\b", r"\bВопрос 3\b", r"{task}\D*\bравно\b"],
+}
+# Words the synthesizer must not get at a step. A full stop is said aloud
+# only inside a sentence: where the program runs two sentences together.
+UNHEARD = {
+    "start": ["точка"],
+    "accept": ["точка"],
+    "next": ["точка"],
+    "next, unanswered": ["точка"],
+}
 
 # Speech-dispatcher with one module, which runs a shell command for every text
 # it is to say. Its language is Russian, and so are the symbol rules it spells
@@ -215,6 +234,31 @@ class HeardLog:
             return self.texts[start:]
 
 
+def task_words(task):
+    """A pattern of the task's numbers and letters in order, however the
+    signs and brackets between them are spelled out."""
+    parts = re.findall(r"[0-9]+|[^\W\d_]+", task)
+    return r"(?<!\d)" + r"\D*?".join(re.escape(part) for part in parts) + r"(?!\d)"
+
+
+def heard_in_order(heard, patterns):
+    """The first of patterns that is not found in heard after the ones before
+    it, or None."""
+    text = "\n".join(heard)
+    position = 0
+    for pattern in patterns:
+        found = re.compile(pattern).search(text, position)
+        if not found:
+            return pattern
+        position = found.end()
+    return None
+
+
+def heard_any_of(heard, words):
+    """The words of words that heard has."""
+    return [word for word in words if any(re.search(rf"\b{re.escape(word)}\b", text) for text in heard)]
+
+
 def start_speech_dispatcher(environment, home, heard_file):
     """Speech-dispatcher on the socket Orca's client finds in the private
     runtime folder, once it takes a connection, and the errors it logged."""
@@ -353,7 +397,8 @@ def run(program, home, log, heard_log, children):
 
     def said_after(name, action, *expected):
         """Runs action, waits until Orca has said the last of expected,
-        and checks that it said exactly expected, in that order."""
+        and checks that it said exactly expected, in that order, and that
+        the synthesizer got what HEARD and UNHEARD ask of the step."""
         start = log.mark()
         heard_start = heard_log.mark()
         began = time.monotonic()
@@ -367,8 +412,23 @@ def run(program, home, log, heard_log, children):
             print(f"    heard: {text!r}")
         if said is None:
             failures.append(f"{name}: nothing matching {expected[-1]!r} was said; Orca said {log.speech(start)!r}")
-        elif len(said) != len(expected) or not all(re.fullmatch(e, s) for e, s in zip(expected, said)):
+            return
+        if len(said) != len(expected) or not all(re.fullmatch(e, s) for e, s in zip(expected, said)):
             failures.append(f"{name}: expected {list(expected)!r}, Orca said {said!r}")
+        tasks = [found.group() for utterance in said if (found := re.search(TASK, utterance))]
+        wanted = [p.replace("{task}", task_words(tasks[-1] if tasks else "")) for p in HEARD.get(name, [])]
+        assert_heard(name, heard, wanted)
+        assert_heard_without(name, heard, UNHEARD.get(name, []))
+
+    def assert_heard(name, heard, patterns):
+        """The synthesizer got something matching each of patterns, in order."""
+        if (missing := heard_in_order(heard, patterns)) is not None:
+            failures.append(f"{name}: the synthesizer got {heard!r}, with nothing matching {missing!r}")
+
+    def assert_heard_without(name, heard, words):
+        """The synthesizer got none of words."""
+        if found := heard_any_of(heard, words):
+            failures.append(f"{name}: the synthesizer got {heard!r}, with {found!r}")
 
     # Without a window manager the window is given the keyboard focus by hand.
     def launch():
