@@ -1,22 +1,32 @@
 #!/usr/bin/env python3
 """What the Orca screen reader says while a student starts the drill, answers
-and moves on, with real key presses on a virtual X display.
+and moves on, with real key presses on a virtual X display, and what the
+speech synthesizer is given to say.
 
     check_speech.py PROGRAM
 
 Orca runs beside the program on its own X display, D-Bus session and
-accessibility bus, with speech off, and logs every utterance as a line
-"SPEECH OUTPUT: '...'". Written to a file, that log comes in blocks, and
-the last one only once Orca has ended; written to a pseudo-terminal, it comes
-line by line. So each step waits until Orca has said what it should, then for
-a quiet spell, and checks everything said since the step began: the expected
-utterances, in order, and nothing else.
+accessibility bus, and logs every utterance as a line "SPEECH OUTPUT: '...'".
+Written to a file, that log comes in blocks, and the last one only once Orca
+has ended; written to a pseudo-terminal, it comes line by line. So each step
+waits until Orca has said what it should, then for a quiet spell, and checks
+everything said since the step began: the expected utterances, in order, and
+nothing else.
+
+Orca hands its utterances to a speech-dispatcher of the test's own, in
+Russian, which spells out signs and brackets by its Russian rules before a
+synthesizer gets the text. Its only synthesizer appends every text it gets to
+a file, so each step also checks the words a student hears: those that must
+be there, in order, and those that must not.
 """
 
+import json
 import os
 import pty
 import re
 import select
+import shlex
+import socket
 import subprocess
 import sys
 import tempfile
@@ -33,6 +43,64 @@ TASK = r"[-+()0-9 \u0445]+ ="
 # without a new utterance ends a step.
 QUIET_SECONDS = 1.5
 WAIT_SECONDS = 30
+# The synthesizer gets a text within milliseconds of Orca's logging it.
+HEARD_QUIET_SECONDS = 0.3
+# What Orca says as it starts, in its own words, which are English here.
+GREETING = r"Screen reader on\.?"
+
+# What the synthesizer must get at a step, searched for in order in all it got
+# there. "{task}" stands for the task Orca said at that step: its numbers and
+# letters in order, with no other digit between them.
+HEARD = {
+    "start": [r"\bВопрос 1\b", r"{task}\D*\bравно\b"],
+    "accept": [r"\bОшибка\b"],
+    "next": [r"\bОшибок\b\D*\b1\b", r"\bВопрос 2\b", r"{task}\D*\bравно\b"],
+    "next, unanswered": [r"\bОшибок\b\D*\b2\b", r"\bВопрос 3\b", r"{task}\D*\bравно\b"],
+}
+# Words the synthesizer must not get at a step. A full stop is said aloud
+# only inside a sentence: where the program runs two sentences together.
+UNHEARD = {
+    "start": ["точка"],
+    "accept": ["точка"],
+    "next": ["точка"],
+    "next, unanswered": ["точка"],
+}
+
+# Speech-dispatcher with one module, which runs a shell command for every text
+# it is to say. Its language is Russian, and so are the symbol rules it spells
+# the text by; the rule files are those of the machine's speechd.conf. Audio
+# goes to ALSA's null device, as a module that opens no sound device fails.
+SPEECHD_CONF = """\
+LogLevel 3
+LogDir "{log_dir}"
+DefaultLanguage "ru"
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "heard" "sd_generic" "{module_conf}"
+DefaultModule heard
+LanguageDefaultModule "ru" "heard"
+DisableAutoSpawn
+"""
+# The command appends each text, ended by an ASCII record separator, since a
+# text holds line breaks of its own. Speech-dispatcher marks where sentences
+# end and the module hands the synthesizer one sentence at a time, so an
+# utterance of two sentences comes as two texts. A module without a voice
+# does not start, and one without its language's character set recodes
+# Cyrillic to question marks.
+HEARD_CONF = r"""
+GenericExecuteSynth "printf '%s\\036' \'$DATA\' >>{heard_file}"
+GenericLanguage "ru" "ru" "utf-8"
+AddVoice "ru" "MALE1" "heard"
+DefaultVoice "heard"
+"""
+HEARD_END = b"\x1e"
 
 
 class OrcaLog:
@@ -101,6 +169,152 @@ class OrcaLog:
             return said
 
 
+class HeardLog:
+    """The texts the synthesizer has been given, read as they come."""
+
+    def __init__(self, path):
+        self.path = path
+        self.texts = []
+        self.last_arrival = time.monotonic()
+        self.changed = threading.Condition()
+        self.stopping = threading.Event()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        pending = b""
+        offset = 0
+        while not self.stopping.wait(0.05):
+            try:
+                with open(self.path, "rb") as file:
+                    file.seek(offset)
+                    chunk = file.read()
+            except FileNotFoundError:
+                continue
+            offset += len(chunk)
+            pending += chunk
+            *complete, pending = pending.split(HEARD_END)
+            if complete:
+                with self.changed:
+                    # The text breaks its lines after sentences; a synthesizer
+                    # reads a line break as a space.
+                    self.texts.extend(" ".join(text.decode("utf-8", "replace").split()) for text in complete)
+                    self.last_arrival = time.monotonic()
+                    self.changed.notify_all()
+
+    def stop(self):
+        self.stopping.set()
+        self.reader.join(5)
+
+    def mark(self):
+        with self.changed:
+            return len(self.texts)
+
+    def wait_for(self, pattern):
+        """Waits until the synthesizer has been given a text matching
+        pattern."""
+        wanted = re.compile(pattern)
+        deadline = time.monotonic() + WAIT_SECONDS
+        with self.changed:
+            while not any(wanted.fullmatch(text) for text in self.texts):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self.changed.wait(left)
+        return True
+
+    def heard(self, start):
+        """Waits until the synthesizer has been given nothing new for a
+        while; returns what it was given since start."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        with self.changed:
+            while (left := self.last_arrival + HEARD_QUIET_SECONDS - time.monotonic()) > 0 \
+                    and time.monotonic() < deadline:
+                self.changed.wait(left)
+            return self.texts[start:]
+
+
+def task_words(task):
+    """A pattern of the task's numbers and letters in order, however the
+    signs and brackets between them are spelled out."""
+    parts = re.findall(r"[0-9]+|[^\W\d_]+", task)
+    return r"(?<!\d)" + r"\D*?".join(re.escape(part) for part in parts) + r"(?!\d)"
+
+
+def heard_in_order(heard, patterns):
+    """The first of patterns that is not found in heard after the ones before
+    it, or None."""
+    text = "\n".join(heard)
+    position = 0
+    for pattern in patterns:
+        found = re.compile(pattern).search(text, position)
+        if not found:
+            return pattern
+        position = found.end()
+    return None
+
+
+def heard_any_of(heard, words):
+    """The words of words that heard has."""
+    return [word for word in words if any(re.search(rf"\b{re.escape(word)}\b", text) for text in heard)]
+
+
+def start_speech_dispatcher(environment, home, heard_file):
+    """Speech-dispatcher on the socket Orca's client finds in the private
+    runtime folder, once it takes a connection, and the errors it logged."""
+    folder = os.path.join(environment["XDG_CONFIG_HOME"], "speech-dispatcher")
+    log_dir = os.path.join(home, "speech-dispatcher-log")
+    os.mkdir(folder)
+    os.mkdir(log_dir)
+    module_conf = os.path.join(folder, "heard.conf")
+    with open(module_conf, "w") as file:
+        file.write(HEARD_CONF.format(heard_file=shlex.quote(heard_file)))
+    with open(os.path.join(folder, "speechd.conf"), "w") as file:
+        file.write(SPEECHD_CONF.format(log_dir=log_dir, module_conf=module_conf))
+    server = subprocess.Popen(
+        ["speech-dispatcher", "--run-single", "--timeout", "0", "--communication-method", "unix_socket",
+         "--socket-path", "default"],
+        env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    path = os.path.join(environment["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+    deadline = time.monotonic() + WAIT_SECONDS
+    while server.poll() is None and time.monotonic() < deadline:
+        with socket.socket(socket.AF_UNIX) as client:
+            try:
+                client.connect(path)
+                return server, []
+            except OSError:
+                time.sleep(0.05)
+    stop(server)
+    try:
+        with open(os.path.join(log_dir, "speech-dispatcher.log"), errors="replace") as file:
+            return None, [line.strip() for line in file if "rror" in line]
+    except FileNotFoundError:
+        return None, ["no log"]
+
+
+def write_orca_settings(folder):
+    """Orca's settings: Russian voices, since Orca otherwise takes the
+    language of the test's C locale, which is English; Orca's own words and
+    everything else as Orca has them by default."""
+    voice = {"family": {"lang": "ru"}}
+    settings = {
+        "general": {},
+        "pronunciations": {},
+        "keybindings": {},
+        "profiles": {"default": {
+            "profile": ["Default", "default"],
+            "voices": {
+                "default": voice,
+                "uppercase": dict(voice, **{"average-pitch": 7.0}),
+                "hyperlink": voice,
+                "system": voice,
+            },
+        }},
+    }
+    with open(os.path.join(folder, "user-settings.conf"), "w") as file:
+        json.dump(settings, file, indent=4)
+
+
 def start_display(environment):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
@@ -151,7 +365,7 @@ def isolated_environment(home):
     return environment
 
 
-def run(program, home, log, children):
+def run(program, home, log, heard_log, children):
     """Starts everything, drives the drill and returns the failures."""
     environment = isolated_environment(home)
     display, environment["DISPLAY"] = start_display(environment)
@@ -161,30 +375,60 @@ def run(program, home, log, children):
     children.append(bus)
     environment["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
 
+    speech_dispatcher, errors = start_speech_dispatcher(environment, home, heard_log.path)
+    if speech_dispatcher is None:
+        return ["speech-dispatcher did not start: " + " / ".join(errors)]
+    children.append(speech_dispatcher)
+
     settings = os.path.join(home, "orca")
     os.mkdir(settings)
+    write_orca_settings(settings)
     children.append(subprocess.Popen(
-        ["orca", "--replace", "-d", "speech", "-u", settings, "--debug-file", log.path],
+        ["orca", "--replace", "-u", settings, "--debug-file", log.path],
         env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     if not log.wait_for_line("ORCA: Starting registry"):
         return ["Orca did not start"]
+    # The synthesizer gets Orca's greeting a little after Orca has logged
+    # it: the first step begins once it has.
+    if not heard_log.wait_for(GREETING):
+        return [f"Orca's greeting did not reach the synthesizer, which got {heard_log.heard(0)!r}"]
 
     failures = []
 
     def said_after(name, action, *expected):
         """Runs action, waits until Orca has said the last of expected,
-        and checks that it said exactly expected, in that order."""
+        and checks that it said exactly expected, in that order, and that
+        the synthesizer got what HEARD and UNHEARD ask of the step."""
         start = log.mark()
+        heard_start = heard_log.mark()
         began = time.monotonic()
         action()
         said = log.wait_for(start, expected[-1])
+        heard = heard_log.heard(heard_start)
         print(f"{name} ({time.monotonic() - began:.1f} s):")
         for utterance in said or []:
             print(f"    {utterance!r}")
+        for text in heard:
+            print(f"    heard: {text!r}")
         if said is None:
-            failures.append(f"{name}: nothing matching {expected[-1]!r} was said")
-        elif len(said) != len(expected) or not all(re.fullmatch(e, s) for e, s in zip(expected, said)):
-            failures.append(f"{name}: expected {list(expected)!r}")
+            failures.append(f"{name}: nothing matching {expected[-1]!r} was said; Orca said {log.speech(start)!r}")
+            return
+        if len(said) != len(expected) or not all(re.fullmatch(e, s) for e, s in zip(expected, said)):
+            failures.append(f"{name}: expected {list(expected)!r}, Orca said {said!r}")
+        tasks = [found.group() for utterance in said if (found := re.search(TASK, utterance))]
+        wanted = [p.replace("{task}", task_words(tasks[-1] if tasks else "")) for p in HEARD.get(name, [])]
+        assert_heard(name, heard, wanted)
+        assert_heard_without(name, heard, UNHEARD.get(name, []))
+
+    def assert_heard(name, heard, patterns):
+        """The synthesizer got something matching each of patterns, in order."""
+        if (missing := heard_in_order(heard, patterns)) is not None:
+            failures.append(f"{name}: the synthesizer got {heard!r}, with nothing matching {missing!r}")
+
+    def assert_heard_without(name, heard, words):
+        """The synthesizer got none of words."""
+        if found := heard_any_of(heard, words):
+            failures.append(f"{name}: the synthesizer got {heard!r}, with {found!r}")
 
     # Without a window manager the window is given the keyboard focus by hand.
     def launch():
@@ -235,13 +479,15 @@ def main():
     log = OrcaLog()
     children = []
     with tempfile.TemporaryDirectory(prefix="tilmora-speech-", ignore_cleanup_errors=True) as home:
+        heard_log = HeardLog(os.path.join(home, "heard"))
         try:
-            failures = run(sys.argv[1], home, log, children)
+            failures = run(sys.argv[1], home, log, heard_log, children)
         finally:
             for child in reversed(children):
                 stop(child)
             os.close(log.slave)
             log.reader.join(5)
+            heard_log.stop()
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
