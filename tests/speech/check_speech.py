@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""What the Orca screen reader says while a student starts the drill, answers
-and moves on, with real key presses on a virtual X display, and what the
-speech synthesizer is given to say.
+"""What the Orca screen reader says while a student reads the rules, starts
+the drill, answers and moves on through all twenty problems to the end, with
+real key presses on a virtual X display, and what the speech synthesizer is
+given to say.
 
     check_speech.py PROGRAM
 
@@ -17,7 +18,8 @@ Orca hands its utterances to a speech-dispatcher of the test's own, in
 Russian, which spells out signs and brackets by its Russian rules before a
 synthesizer gets the text. Its only synthesizer appends every text it gets to
 a file, so each step also checks the words a student hears: those that must
-be there, in order, and those that must not.
+be there, in order, and the names of signs, which must never be; and the
+twenty tasks heard must be the table's, each once.
 """
 
 import json
@@ -36,9 +38,9 @@ import tty
 
 # Orca ends what it says with a full stop and may add the voice it used.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)\.?'\s*(\{.*\})?$")
-# The tasks are the drill's expressions: digits, signs, brackets, the
-# Cyrillic letter and a final " =".
-TASK = r"[-+()0-9 \u0445]+ ="
+# The tasks as Orca says them: digits, signs, brackets (in words, or as signs
+# where the program fails to give them so), Cyrillic letters and a final " =".
+TASK = r"[-\u2212+()0-9 \u0430-\u044f]+ ="
 # Orca speaks within a fraction of a second of an event; a second and a half
 # without a new utterance ends a step.
 QUIET_SECONDS = 1.5
@@ -49,22 +51,49 @@ HEARD_QUIET_SECONDS = 0.3
 GREETING = r"Screen reader on\.?"
 
 # What the synthesizer must get at a step, searched for in order in all it got
-# there. "{task}" stands for the task Orca said at that step: its numbers and
-# letters in order, with no other digit between them.
+# there.
 HEARD = {
-    "start": [r"\bВопрос 1\b", r"{task}\D*\bравно\b"],
+    "rules": [r"\bПравила\b", r"Чтобы раскрыть скобки, нужно", r"\b1\.", r"опустить скобки",
+              r"скобка открывается 2х минус 7 скобка закрывается равно 2х минус 7, "
+              r"4 плюс скобка открывается минус 5 плюс х скобка закрывается равно 4 минус 5 плюс х",
+              r"минус скобка открывается х минус 6 скобка закрывается равно минус х плюс 6"],
+    "start": [r"\bВопрос 1\b"],
+    "answer box": [r"\bОтвет\b", r"\bравно\b", r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
     "accept": [r"\bОшибка\b"],
-    "next": [r"\bОшибок\b\D*\b1\b", r"\bВопрос 2\b", r"{task}\D*\bравно\b"],
-    "next, unanswered": [r"\bОшибок\b\D*\b2\b", r"\bВопрос 3\b", r"{task}\D*\bравно\b"],
+    "accept again": [r"Ответ уже принят"],
+    "end": [r"Всего ошибок 20\b", r"Опрос окончен"],
 }
-# Words the synthesizer must not get at a step. A full stop is said aloud
-# only inside a sentence: where the program runs two sentences together.
-UNHEARD = {
-    "start": ["точка"],
-    "accept": ["точка"],
-    "next": ["точка"],
-    "next, unanswered": ["точка"],
-}
+for position in range(2, 21):
+    HEARD[f"next to {position}"] = [rf"\bОшибок {position - 1}\b", rf"\bВопрос {position}\b"]
+
+# The twenty tasks as the synthesizer must get them, each once in a drill:
+# as a teacher reads them aloud.
+HEARD_TASKS = sorted([
+    "5 минус скобка открывается 2х плюс 4 скобка закрывается равно",
+    "скобка открывается минус 8х плюс 21 скобка закрывается равно",
+    "7 плюс скобка открывается 2х минус 11 скобка закрывается равно",
+    "минус скобка открывается 4х плюс 5 скобка закрывается равно",
+    "минус 2 плюс скобка открывается 5х минус 9 скобка закрывается равно",
+    "скобка открывается 4х минус 5 скобка закрывается равно",
+    "минус 1 минус скобка открывается 8х плюс 3 скобка закрывается равно",
+    "скобка открывается 4 минус 2х скобка закрывается плюс 8х равно",
+    "1 плюс скобка открывается минус 9 плюс х скобка закрывается равно",
+    "скобка открывается 3х плюс 2 скобка закрывается минус 3 равно",
+    "скобка открывается х плюс 1 скобка закрывается минус 4х равно",
+    "минус скобка открывается 56 минус 7х скобка закрывается равно",
+    "8 минус скобка открывается 12 плюс 5х скобка закрывается равно",
+    "минус 3 плюс скобка открывается х минус 22 скобка закрывается равно",
+    "11 плюс скобка открывается минус 34 минус х скобка закрывается равно",
+    "скобка открывается 8 минус х скобка закрывается минус 3 равно",
+    "минус 6х минус скобка открывается минус 9 плюс х скобка закрывается равно",
+    "минус скобка открывается 32 минус 3х скобка закрывается равно",
+    "33 минус скобка открывается 1 плюс х скобка закрывается равно",
+    "минус скобка открывается минус 6 плюс 3х скобка закрывается равно",
+])
+
+# Words the synthesizer must never get: the names of the signs it reads out
+# where it is given a hyphen for a minus, a bracket or a colon.
+UNHEARD = ["дефис", "левая", "правая", "круглая", "двоеточие"]
 
 # Speech-dispatcher with one module, which runs a shell command for every text
 # it is to say. Its language is Russian, and so are the symbol rules it spells
@@ -234,13 +263,6 @@ class HeardLog:
             return self.texts[start:]
 
 
-def task_words(task):
-    """A pattern of the task's numbers and letters in order, however the
-    signs and brackets between them are spelled out."""
-    parts = re.findall(r"[0-9]+|[^\W\d_]+", task)
-    return r"(?<!\d)" + r"\D*?".join(re.escape(part) for part in parts) + r"(?!\d)"
-
-
 def heard_in_order(heard, patterns):
     """The first of patterns that is not found in heard after the ones before
     it, or None."""
@@ -395,10 +417,13 @@ def run(program, home, log, heard_log, children):
 
     failures = []
 
+    heard_tasks = []
+
     def said_after(name, action, *expected):
         """Runs action, waits until Orca has said the last of expected,
         and checks that it said exactly expected, in that order, and that
-        the synthesizer got what HEARD and UNHEARD ask of the step."""
+        the synthesizer got what HEARD asks of the step and none of UNHEARD.
+        A task the synthesizer got goes to heard_tasks."""
         start = log.mark()
         heard_start = heard_log.mark()
         began = time.monotonic()
@@ -415,20 +440,13 @@ def run(program, home, log, heard_log, children):
             return
         if len(said) != len(expected) or not all(re.fullmatch(e, s) for e, s in zip(expected, said)):
             failures.append(f"{name}: expected {list(expected)!r}, Orca said {said!r}")
-        tasks = [found.group() for utterance in said if (found := re.search(TASK, utterance))]
-        wanted = [p.replace("{task}", task_words(tasks[-1] if tasks else "")) for p in HEARD.get(name, [])]
-        assert_heard(name, heard, wanted)
-        assert_heard_without(name, heard, UNHEARD.get(name, []))
-
-    def assert_heard(name, heard, patterns):
-        """The synthesizer got something matching each of patterns, in order."""
-        if (missing := heard_in_order(heard, patterns)) is not None:
+        if (missing := heard_in_order(heard, HEARD.get(name, []))) is not None:
             failures.append(f"{name}: the synthesizer got {heard!r}, with nothing matching {missing!r}")
-
-    def assert_heard_without(name, heard, words):
-        """The synthesizer got none of words."""
-        if found := heard_any_of(heard, words):
+        if found := heard_any_of(heard, UNHEARD):
             failures.append(f"{name}: the synthesizer got {heard!r}, with {found!r}")
+        for before, text in zip(heard, heard[1:]):
+            if re.fullmatch(r"Вопрос \d+\.", before):
+                heard_tasks.append(text)
 
     # Without a window manager the window is given the keyboard focus by hand.
     def launch():
@@ -443,21 +461,48 @@ def run(program, home, log, heard_log, children):
     def tab_to(spoken):
         said_after("Tab", key("Tab"), r"tab", spoken)
 
+    def focus_main_window():
+        window = xdotool(environment, "search", "--onlyvisible", "--name", "^Тилмора$").split()[0]
+        xdotool(environment, "windowfocus", "--sync", window)
+
+    def rules_open():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Правила$"], env=environment,
+                               stdout=subprocess.PIPE, text=True, timeout=WAIT_SECONDS)
+        return bool(found.stdout.split())
+
     said_after("launch", launch, r"Тилмора frame", r"Правила push button")
+    # The rules may be read before the start: the whole rule is read out as
+    # they open, and Escape closes them.
+    said_after("rules", key("space"), r"space", r"Правила dialog Чтобы раскрыть скобки, нужно\. .*")
+    said_after("close rules", key("Escape"), r"escape")
+    if rules_open():
+        failures.append("close rules: the rules window is still open")
+    # Without a window manager nothing gives the focus back.
+    said_after("focus back", focus_main_window, r"Тилмора frame", r"Правила push button")
     tab_to(r"Начало push button")
     said_after("start", key("space"), r"space", rf"Вопрос 1\. {TASK}")
     tab_to(r"Ещё пример push button")
     tab_to(r"Выход push button")
-    tab_to(r"Ответ text")
+    # The answer box tells the task again, and how to write the answer.
+    said_after("answer box", key("Tab"), r"tab", r"Ответ text",
+               rf"{TASK}\. Без пробелов\. Буквы строчные\. Порядок слагаемых сохранить")
     said_after("type a wrong answer", lambda: xdotool(environment, "type", "0"), r"0")
     tab_to(r"Принять ответ push button")
     said_after("accept", key("space"), r"space", r"Ошибка")
-    said_after("accept again", key("space"), r"space")
+    said_after("accept again", key("space"), r"space", r"Ответ уже принят")
     tab_to(r"Правила push button")
     tab_to(r"Начало push button")
     tab_to(r"Ещё пример push button")
-    said_after("next", key("space"), r"space", rf"Ошибок: 1\. Вопрос 2\. {TASK}")
-    said_after("next, unanswered", key("space"), r"space", rf"Ошибок: 2\. Вопрос 3\. {TASK}")
+    for position in range(2, 21):
+        said_after(f"next to {position}", key("space"), r"space",
+                   rf"Ошибок {position - 1}\. Вопрос {position}\. {TASK}")
+    said_after("end", key("space"), r"space", r"Всего ошибок 20", r"alert Тилмора", r"Опрос окончен",
+               r"OK push button")
+    said_after("end notice closed", key("space"), r"space")
+    said_after("focus back", focus_main_window, r"Тилмора frame", r"Ещё пример push button")
+    if sorted(heard_tasks) != HEARD_TASKS:
+        failures.append(f"the tasks: the synthesizer got {sorted(set(heard_tasks) - set(HEARD_TASKS))!r} "
+                        f"and not {sorted(set(HEARD_TASKS) - set(heard_tasks))!r}")
     tab_to(r"Выход push button")
     xdotool(environment, "key", "space")
     try:
