@@ -1,3 +1,5 @@
+#include "tests/support/contrast.h"
+#include "tests/support/shots.h"
 #include "tests/support/test_palette.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
@@ -19,17 +21,6 @@ namespace {
 
 const QColor face(128, 255, 255);
 
-// The button as the screen shows it, in device pixels.
-QImage shotOf(QPushButton *button)
-{
-    return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QRect toDevice(const QRect &rect, qreal ratio)
-{
-    return QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
-}
-
 // Where the caption may be drawn, in device pixels: its bounding box, with
 // room for the shift of a pressed caption and for antialiasing.
 QRect captionArea(const QPushButton *button, qreal ratio)
@@ -48,10 +39,7 @@ std::pair<QRect, QRect> focusFrameBand(const QPushButton *button, qreal ratio)
     return {toDevice(frame.adjusted(-1, -1, 1, 1), ratio), toDevice(frame.adjusted(2, 2, -2, -2), ratio)};
 }
 
-QString describe(const QColor &colour)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-}
+using Contrast::describe;
 
 // Inside the two-pixel edge, outside the caption and off the line of any
 // focus frame, every pixel is the face colour; a gradient or a tint shows
