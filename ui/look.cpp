@@ -238,9 +238,7 @@ QLabel *makeLabel(QWidget *parent, const LabelRow &row)
     label->setWordWrap(row.wordWrap);
     label->setAccessibleDescription(text(row.description));
     label->setAutoFillBackground(true);
-    const QColor textColour = row.textColour ? QColor(*row.textColour)
-                                             : QApplication::palette().color(QPalette::ButtonText);
-    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, textColour}});
+    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, row.textColour.value_or(plainTextColour)}});
     return label;
 }
 
@@ -251,7 +249,7 @@ QPushButton *makeButton(QWidget *parent, const ButtonRow &row)
     button->setGeometry(row.geometry.pixels());
     button->setFont(font(row.font));
     button->setAutoDefault(false);
-    setColours(button, {{QPalette::Button, buttonColour}});
+    setColours(button, {{QPalette::Button, buttonColour}, {QPalette::ButtonText, plainTextColour}});
     button->setStyle(buttonStyle());
     return button;
 }

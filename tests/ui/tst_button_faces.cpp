@@ -1,6 +1,5 @@
 #include "tests/support/contrast.h"
 #include "tests/support/shots.h"
-#include "tests/support/test_palette.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/main_window.h"
@@ -14,12 +13,13 @@
 
 #include <utility>
 
-// Each button shows a flat face in one colour inside a raised edge, under
-// each style the desktop may pick and at the device pixel ratio the run is
-// given (QT_SCALE_FACTOR).
+// Each button shows a flat face in one colour inside a raised edge and its
+// caption in black, under each style the desktop may pick and at the device
+// pixel ratio the run is given (QT_SCALE_FACTOR).
 namespace {
 
 const QColor face(128, 255, 255);
+const QColor captionColour(0, 0, 0);
 
 // Where the caption may be drawn, in device pixels: its bounding box, with
 // room for the shift of a pressed caption and for antialiasing.
@@ -168,7 +168,7 @@ void TestButtonFaces::faceIsFlatInARaisedEdge()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     fault = edgeFault(raised, true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(showsColour(raised, caption, TestPalette::buttonText), "no pixel of the caption in the text colour");
+    QVERIFY2(showsColour(raised, caption, captionColour), "no pixel of the caption in the text colour");
 
     QTest::mousePress(button, Qt::LeftButton);
     QVERIFY(button->isDown());
@@ -177,7 +177,7 @@ void TestButtonFaces::faceIsFlatInARaisedEdge()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     fault = edgeFault(sunken, false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY(showsColour(sunken, caption, TestPalette::buttonText));
+    QVERIFY(showsColour(sunken, caption, captionColour));
 
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
     QVERIFY(!button->isDown());
