@@ -87,7 +87,8 @@ QString text(std::u16string_view text);
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &font);
 QLabel *makeLabel(QWidget *parent, const LabelRow &row);
 // A flat face in buttonColour inside a raised edge, its caption in
-// plainTextColour, under whatever style the application has.
+// plainTextColour and, while it has the focus, a dotted black rectangle
+// inside the edge, under whatever style the application has.
 QPushButton *makeButton(QWidget *parent, const ButtonRow &row);
 
 } // namespace Look
