@@ -104,8 +104,9 @@ QImage shown(const Picture &picture, qreal ratio)
 }
 
 // Buttons with a flat face in the button's own colour inside a raised
-// edge, sunken while pressed, whatever the desktop's style would paint. The label, the focus frame and everything else are that
-// style's.
+// edge, sunken while pressed, and the focus shown as the classic desktop
+// showed it, whatever the desktop's style would paint. The caption and
+// everything else are that style's.
 class ButtonFaceStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -124,9 +125,9 @@ public:
         }
     }
 
-    // Some styles, Fusion among them, show the focus in the panel they paint
-    // rather than in a focus frame; with that panel replaced, the frame is
-    // drawn here for every style alike.
+    // The focus rectangle shows whenever the button has the focus, however
+    // it came: the styles that keep their focus frames hidden until the
+    // keyboard is used would leave the focus at launch unseen.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
@@ -139,12 +140,17 @@ public:
         QStyleOptionButton label = *button;
         label.rect = subElementRect(SE_PushButtonContents, button, widget);
         drawControl(CE_PushButtonLabel, &label, painter, widget);
-        if (button->state & State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(*button);
-            focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
-            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
-        }
+        if (button->state & State_HasFocus)
+            drawFocusRect(subElementRect(SE_PushButtonFocusRect, button, widget), painter);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (element != SE_PushButtonFocusRect)
+            return QProxyStyle::subElementRect(element, option, widget);
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        const int inset = focusInset + (button && button->features & QStyleOptionButton::DefaultButton ? 1 : 0);
+        return option->rect.adjusted(inset, inset, -inset, -inset);
     }
 
 private:
@@ -170,6 +176,27 @@ private:
         painter->fillRect(r.adjusted(1, 1, -1, -1), sunken ? face : dark);
         painter->fillRect(r.adjusted(1, 1, -2, -2), sunken ? dark : face);
         painter->fillRect(r.adjusted(2, 2, -2, -2), face);
+    }
+
+    // Two pixels of face between the edge and the focus rectangle.
+    static constexpr int focusInset = 4;
+
+    // A one-pixel black line, every other pixel of it set, as a checkerboard
+    // laid from the corner would set them: black reads on any face colour.
+    static void drawFocusRect(const QRect &r, QPainter *painter)
+    {
+        const auto dot = [&](int x, int y) {
+            if ((x - r.left() + y - r.top()) % 2 == 0)
+                painter->fillRect(x, y, 1, 1, Qt::black);
+        };
+        for (int x = r.left(); x <= r.right(); ++x) {
+            dot(x, r.top());
+            dot(x, r.bottom());
+        }
+        for (int y = r.top() + 1; y < r.bottom(); ++y) {
+            dot(r.left(), y);
+            dot(r.right(), y);
+        }
     }
 };
 
@@ -238,9 +265,7 @@ QLabel *makeLabel(QWidget *parent, const LabelRow &row)
     label->setWordWrap(row.wordWrap);
     label->setAccessibleDescription(text(row.description));
     label->setAutoFillBackground(true);
-    const QColor textColour = row.textColour ? QColor(*row.textColour)
-                                             : QApplication::palette().color(QPalette::ButtonText);
-    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, textColour}});
+    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, row.textColour.value_or(plainTextColour)}});
     return label;
 }
 
@@ -251,7 +276,7 @@ QPushButton *makeButton(QWidget *parent, const ButtonRow &row)
     button->setGeometry(row.geometry.pixels());
     button->setFont(font(row.font));
     button->setAutoDefault(false);
-    setColours(button, {{QPalette::Button, buttonColour}});
+    setColours(button, {{QPalette::Button, buttonColour}, {QPalette::ButtonText, plainTextColour}});
     button->setStyle(buttonStyle());
     return button;
 }

@@ -42,16 +42,20 @@ struct FontStyle {
     bool bold = false;
 };
 
+// The windows' colours are fixed, so their texts' colours are too: under a
+// dark or high-contrast desktop scheme the texts stay dark on these light
+// backgrounds.
 constexpr QRgb windowColour = qRgb(128, 255, 255);
 constexpr QRgb buttonColour = qRgb(128, 255, 255);
 constexpr QRgb labelBackColour = qRgb(192, 255, 255);
+constexpr QRgb plainTextColour = qRgb(0, 0, 0);
 
 struct LabelRow {
     const char *name;
     std::u16string_view text;
     Twips geometry;
     FontStyle font;
-    std::optional<QRgb> textColour; // none: the system colour of button text
+    std::optional<QRgb> textColour; // none: plainTextColour
     Qt::Alignment alignment;
     bool wordWrap = false;
     // For a screen reader, where the label's own text does not say what it is.
@@ -82,8 +86,9 @@ QString text(std::u16string_view text);
 // the icon sharp at the window's device pixel ratio.
 void setUpWindow(QWidget *window, std::u16string_view caption, QSize clientSize, QRgb backColour, const FontStyle &font);
 QLabel *makeLabel(QWidget *parent, const LabelRow &row);
-// A flat face in buttonColour inside a raised edge, under whatever style
-// the application has.
+// A flat face in buttonColour inside a raised edge, its caption in
+// plainTextColour and, while it has the focus, a dotted black rectangle
+// inside the edge, under whatever style the application has.
 QPushButton *makeButton(QWidget *parent, const ButtonRow &row);
 
 } // namespace Look

@@ -23,6 +23,7 @@ namespace {
 constexpr QRgb navy = qRgb(0, 0, 128);
 constexpr QRgb blue = qRgb(0, 0, 192);
 constexpr QRgb red = qRgb(255, 0, 0);
+constexpr QRgb white = qRgb(255, 255, 255);
 
 constexpr FontStyle windowFont{Face::MsSansSerif, 12, true};
 constexpr FontStyle captionFont{Face::Arial, 9.75, true};
@@ -104,7 +105,10 @@ void MainWindow::createAnswerBox()
     answerBox_->setAlignment(leftMiddle);
     answerBox_->setMaxLength(std::numeric_limits<int>::max());
     answerBox_->setAccessibleName(QStringLiteral("Ответ"));
-    setColours(answerBox_, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour}});
+    // The selection too, so that the selected answer and the frame that
+    // shows the focus read on the light box under any desktop scheme.
+    setColours(answerBox_, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour},
+                            {QPalette::Highlight, navy}, {QPalette::HighlightedText, white}});
 }
 
 void MainWindow::createButtons()

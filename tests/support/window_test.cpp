@@ -6,6 +6,7 @@
 #include "ui/look.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QTest>
 
 void WindowTest::initTestCase()
@@ -15,6 +16,7 @@ void WindowTest::initTestCase()
         Look::useProgramStyle();
     if (setup_.testPalette)
         TestPalette::use();
+    palette_ = QApplication::palette();
 }
 
 void WindowTest::cleanupTestCase()
@@ -31,6 +33,8 @@ void WindowTest::cleanup()
 {
     driver.closeAll();
     form = nullptr;
+    if (QApplication::palette() != palette_)
+        QApplication::setPalette(palette_);
 }
 
 void WindowTest::makeMainWindow(std::unique_ptr<RandomSource> random)

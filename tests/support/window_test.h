@@ -4,6 +4,7 @@
 #include "tests/support/window_driver.h"
 
 #include <QObject>
+#include <QPalette>
 
 #include <memory>
 #include <vector>
@@ -12,7 +13,8 @@ class MainWindow;
 
 // The frame every window test runs in: the quiet platform for the whole
 // run, any other warning failing the test function that caused it, and no
-// window left over from one test function to the next. A test extends a
+// window left over from one test function to the next, nor a palette that
+// one of them set for its own windows. A test extends a
 // slot by overriding it and calling this class's first, or last in
 // cleanup(); it makes its window in init(), mostly by openMainWindow().
 class WindowTest : public QObject
@@ -48,4 +50,5 @@ protected slots:
 
 private:
     Setup setup_;
+    QPalette palette_;
 };

@@ -1,4 +1,5 @@
-#include "tests/support/test_palette.h"
+#include "tests/support/contrast.h"
+#include "tests/support/shots.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
 #include "ui/main_window.h"
@@ -12,34 +13,29 @@
 
 #include <utility>
 
-// Each button shows a flat face in one colour inside a raised edge, under
-// each style the desktop may pick and at the device pixel ratio the run is
-// given (QT_SCALE_FACTOR).
+// Each button shows a flat face in one colour inside a raised edge, its
+// caption in black and, while it has the focus, a dotted black rectangle,
+// under each style the desktop may pick and at the device pixel ratio the
+// run is given (QT_SCALE_FACTOR).
 namespace {
 
 const QColor face(128, 255, 255);
+const QColor captionColour(0, 0, 0);
 
-// The button as the screen shows it, in device pixels.
-QImage shotOf(QPushButton *button)
+QRect captionBox(const QPushButton *button)
 {
-    return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QRect toDevice(const QRect &rect, qreal ratio)
-{
-    return QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+    return button->fontMetrics().boundingRect(button->rect(), Qt::AlignCenter, button->text());
 }
 
 // Where the caption may be drawn, in device pixels: its bounding box, with
 // room for the shift of a pressed caption and for antialiasing.
 QRect captionArea(const QPushButton *button, qreal ratio)
 {
-    const QRect text = button->fontMetrics().boundingRect(button->rect(), Qt::AlignCenter, button->text());
-    return toDevice(text.adjusted(-2, -2, 3, 3), ratio);
+    return toDevice(captionBox(button).adjusted(-2, -2, 3, 3), ratio);
 }
 
-// The line that a style may draw as the focus frame of a clicked button, as
-// a band of device pixels: outer less inner.
+// The line of the focus rectangle of a clicked button, where the button's
+// style puts it, as a band of device pixels: outer less inner.
 std::pair<QRect, QRect> focusFrameBand(const QPushButton *button, qreal ratio)
 {
     QStyleOptionButton option;
@@ -48,13 +44,10 @@ std::pair<QRect, QRect> focusFrameBand(const QPushButton *button, qreal ratio)
     return {toDevice(frame.adjusted(-1, -1, 1, 1), ratio), toDevice(frame.adjusted(2, 2, -2, -2), ratio)};
 }
 
-QString describe(const QColor &colour)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-}
+using Contrast::describe;
 
 // Inside the two-pixel edge, outside the caption and off the line of any
-// focus frame, every pixel is the face colour; a gradient or a tint shows
+// focus rectangle, every pixel is the face colour; a gradient or a tint shows
 // above, below and beside the caption. Says what is wrong, if anything.
 QString faceFault(const QImage &shot, const QRect &caption, const std::pair<QRect, QRect> &focusBand = {})
 {
@@ -95,6 +88,77 @@ QString edgeFault(const QImage &shot, bool raised)
     return {};
 }
 
+// The focus as the classic desktop showed it: a rectangle of one pixel,
+// every other pixel of it set, a few pixels in from the edge, around the
+// caption and nothing else, reading at 3:1 at least on the face. Pixels are
+// device pixels; a pixel of the rectangle is as many of them as the ratio.
+QString focusRectFault(const QImage &shot, const QPushButton *button)
+{
+    const qreal ratio = shot.devicePixelRatio();
+    const int edge = qCeil(2 * ratio), line = qCeil(ratio);
+    const QRect caption = captionArea(button, ratio);
+    QRect ring;
+    for (int y = edge; y < shot.height() - edge; ++y)
+        for (int x = edge; x < shot.width() - edge; ++x)
+            if (!caption.contains(x, y) && shot.pixelColor(x, y) != face)
+                ring |= QRect(x, y, 1, 1);
+    if (ring.isEmpty())
+        return QStringLiteral("no focus rectangle");
+
+    const QRect inner = ring.adjusted(line, line, -line, -line);
+    const QRect nearest = shot.rect().adjusted(edge + line, edge + line, -edge - line, -edge - line);
+    const QRect farthest = shot.rect().adjusted(qCeil(6 * ratio), qCeil(6 * ratio), -qCeil(6 * ratio), -qCeil(6 * ratio));
+    if (!nearest.contains(ring) || !ring.contains(farthest))
+        return QStringLiteral("focus rectangle (%1, %2) to (%3, %4) is not a few pixels inside the edge")
+            .arg(ring.left()).arg(ring.top()).arg(ring.right()).arg(ring.bottom());
+    if (!inner.contains(toDevice(captionBox(button), ratio)))
+        return QStringLiteral("focus rectangle (%1, %2) to (%3, %4) is not around the caption")
+            .arg(ring.left()).arg(ring.top()).arg(ring.right()).arg(ring.bottom());
+
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            const QColor seen = shot.pixelColor(x, y);
+            if (seen == face)
+                continue;
+            if (inner.contains(x, y) && !caption.contains(x, y))
+                return QStringLiteral("pixel (%1, %2) inside the focus rectangle is %3").arg(x).arg(y).arg(describe(seen));
+            if (!inner.contains(x, y) && Contrast::ratio(seen, face) < 3)
+                return QStringLiteral("focus pixel (%1, %2) is %3, %4:1 on the face")
+                    .arg(x).arg(y).arg(describe(seen)).arg(Contrast::ratio(seen, face), 0, 'f', 2);
+        }
+    }
+
+    // Along each side, set and unset pixels take turns.
+    const struct {
+        const char *side;
+        QPoint from, step;
+        int length;
+    } sides[] = {
+        {"top", ring.topLeft(), {1, 0}, ring.width()},
+        {"bottom", ring.bottomLeft(), {1, 0}, ring.width()},
+        {"left", ring.topLeft(), {0, 1}, ring.height()},
+        {"right", ring.topRight(), {0, 1}, ring.height()},
+    };
+    for (const auto &side : sides) {
+        int set = 0, run = 0;
+        bool last = false;
+        for (int i = 0; i < side.length; ++i) {
+            const bool isSet = shot.pixelColor(side.from + i * side.step) != face;
+            set += isSet;
+            run = i > 0 && isSet == last ? run + 1 : 1;
+            last = isSet;
+            if (run > line)
+                return QStringLiteral("%1 side of the focus rectangle is not dotted: %2 pixels alike from (%3, %4) on")
+                    .arg(QLatin1String(side.side)).arg(run)
+                    .arg((side.from + (i - run + 1) * side.step).x()).arg((side.from + (i - run + 1) * side.step).y());
+        }
+        if (qAbs(2 * set - side.length) > 2 * line)
+            return QStringLiteral("%1 side of the focus rectangle has %2 of %3 pixels set")
+                .arg(QLatin1String(side.side)).arg(set).arg(side.length);
+    }
+    return {};
+}
+
 bool showsColour(const QImage &shot, const QRect &area, const QColor &colour)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -106,6 +170,9 @@ bool showsColour(const QImage &shot, const QRect &area, const QColor &colour)
 
 } // namespace
 
+enum class FocusFrom { Launch, Tab, Click };
+Q_DECLARE_METATYPE(FocusFrom)
+
 class TestButtonFaces : public WindowTest
 {
     Q_OBJECT
@@ -116,12 +183,13 @@ public:
 private slots:
     void faceIsFlatInARaisedEdge_data();
     void faceIsFlatInARaisedEdge();
-    void keyboardFocusIsShown_data();
-    void keyboardFocusIsShown();
+    void focusShowsAsADottedRectangle_data();
+    void focusShowsAsADottedRectangle();
 
 private:
     void initTestCase() override;
     void cleanup() override;
+    void openUnder(const QString &style);
     void launchUnder(const QString &style);
 
     QString desktopStyle;
@@ -139,13 +207,19 @@ void TestButtonFaces::cleanup()
     QApplication::setStyle(desktopStyle);
 }
 
-// The window made under that style, with the keyboard focus in the answer
-// box, put there by the mouse, so that no button shows a focus frame.
-void TestButtonFaces::launchUnder(const QString &style)
+// The window made under that style, as a student finds it.
+void TestButtonFaces::openUnder(const QString &style)
 {
     QApplication::setStyle(style);
     QCOMPARE(QApplication::style()->name(), style.toLower());
     openMainWindow();
+}
+
+// The same, with the keyboard focus in the answer box, put there by the
+// mouse, so that no button shows the focus.
+void TestButtonFaces::launchUnder(const QString &style)
+{
+    openUnder(style);
     if (QTest::currentTestFailed())
         return;
     QTest::mouseClick(driver.answerBox(), Qt::LeftButton);
@@ -180,7 +254,7 @@ void TestButtonFaces::faceIsFlatInARaisedEdge()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     fault = edgeFault(raised, true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(showsColour(raised, caption, TestPalette::buttonText), "no pixel of the caption in the text colour");
+    QVERIFY2(showsColour(raised, caption, captionColour), "no pixel of the caption in the text colour");
 
     QTest::mousePress(button, Qt::LeftButton);
     QVERIFY(button->isDown());
@@ -189,7 +263,7 @@ void TestButtonFaces::faceIsFlatInARaisedEdge()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     fault = edgeFault(sunken, false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY(showsColour(sunken, caption, TestPalette::buttonText));
+    QVERIFY(showsColour(sunken, caption, captionColour));
 
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
     QVERIFY(!button->isDown());
@@ -197,29 +271,46 @@ void TestButtonFaces::faceIsFlatInARaisedEdge()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void TestButtonFaces::keyboardFocusIsShown_data()
+void TestButtonFaces::focusShowsAsADottedRectangle_data()
 {
     QTest::addColumn<QString>("style");
-    QTest::newRow("Fusion") << "Fusion";
-    QTest::newRow("Windows") << "Windows";
+    QTest::addColumn<FocusFrom>("from");
+    for (const char *style : {"Fusion", "Windows"}) {
+        QTest::addRow("%s, at launch", style) << style << FocusFrom::Launch;
+        QTest::addRow("%s, by Tab", style) << style << FocusFrom::Tab;
+        QTest::addRow("%s, by a click", style) << style << FocusFrom::Click;
+    }
 }
 
-// Tab from the answer box reaches "Принять ответ": the focus shows on its
-// face, and the edge around stays raised.
-void TestButtonFaces::keyboardFocusIsShown()
+// The focus shows on the face however it came: "Правила" has it at launch,
+// before any key is pressed; Tab from the answer box takes it to "Принять
+// ответ"; a click on "Ещё пример" before the start gives it there and does
+// nothing else. The edge around stays raised.
+void TestButtonFaces::focusShowsAsADottedRectangle()
 {
     QFETCH(QString, style);
-    launchUnder(style);
+    QFETCH(FocusFrom, from);
+    if (from == FocusFrom::Tab)
+        launchUnder(style);
+    else
+        openUnder(style);
     if (QTest::currentTestFailed())
         return;
-    QPushButton *accept = driver.button(Controls::accept);
-    const QImage unfocused = shotOf(accept);
+    Control focused = Controls::rules;
+    if (from == FocusFrom::Tab) {
+        QTest::keyClick(driver.answerBox(), Qt::Key_Tab);
+        focused = Controls::accept;
+    } else if (from == FocusFrom::Click) {
+        driver.click(Controls::next);
+        focused = Controls::next;
+    }
+    QPushButton *button = driver.button(focused);
+    QCOMPARE(QApplication::focusWidget(), button);
 
-    QTest::keyClick(driver.answerBox(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), accept);
-    const QImage focused = shotOf(accept);
-    QVERIFY(focused != unfocused);
-    const QString fault = edgeFault(focused, true);
+    const QImage shot = shotOf(button);
+    QString fault = focusRectFault(shot, button);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    fault = edgeFault(shot, true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 

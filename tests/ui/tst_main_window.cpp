@@ -1,7 +1,6 @@
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/problem_texts.h"
-#include "tests/support/test_palette.h"
 #include "tests/support/to_string.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_test.h"
@@ -131,26 +130,26 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     QTest::addColumn<qreal>("pointSize");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("face");
-    QTest::addColumn<QColor>("textColour"); // invalid: the system's button text
+    QTest::addColumn<QColor>("textColour");
     QTest::addColumn<int>("alignment");     // horizontal; buttons always centre
 
-    const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), buttonText;
+    const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), black(0, 0, 0);
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
     const QString arial = ExpectedFace::arial(), msSansSerif = ExpectedFace::msSansSerif();
     controlRow(Controls::questionCaption) << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
     controlRow(Controls::question) << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
-    controlRow(Controls::start) << QRect(312, 80, 113, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::start) << QRect(312, 80, 113, 33) << 12.0 << true << arial << black << centre;
     controlRow(Controls::mistakesCaption) << QRect(496, 72, 129, 17) << 9.75 << true << arial << navy << left;
     controlRow(Controls::mistakes) << QRect(624, 72, 41, 25) << 12.0 << true << arial << red << centre;
     controlRow(Controls::instruction) << QRect(96, 136, 521, 25) << 15.75 << false << arial << blue << centre;
-    controlRow(Controls::hint) << QRect(64, 160, 577, 25) << 12.0 << false << arial << buttonText << centre;
+    controlRow(Controls::hint) << QRect(64, 160, 577, 25) << 12.0 << false << arial << black << centre;
     controlRow(Controls::verdict) << QRect(152, 184, 401, 25) << 12.0 << true << msSansSerif << red << centre;
     controlRow(Controls::task) << QRect(72, 208, 305, 49) << 24.0 << false << arial << blue << right;
     controlRow(Controls::answerBox) << QRect(384, 208, 257, 49) << 24.0 << false << arial << blue << left;
-    controlRow(Controls::accept) << QRect(288, 256, 153, 33) << 12.0 << true << arial << buttonText << centre;
-    controlRow(Controls::next) << QRect(296, 320, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    controlRow(Controls::rules) << QRect(176, 384, 137, 33) << 12.0 << true << arial << buttonText << centre;
-    controlRow(Controls::exit) << QRect(408, 384, 129, 33) << 12.0 << true << arial << buttonText << centre;
+    controlRow(Controls::accept) << QRect(288, 256, 153, 33) << 12.0 << true << arial << black << centre;
+    controlRow(Controls::next) << QRect(296, 320, 137, 33) << 12.0 << true << arial << black << centre;
+    controlRow(Controls::rules) << QRect(176, 384, 137, 33) << 12.0 << true << arial << black << centre;
+    controlRow(Controls::exit) << QRect(408, 384, 129, 33) << 12.0 << true << arial << black << centre;
 }
 
 void TestMainWindow::controlsSitWhereDrawn()
@@ -176,9 +175,10 @@ void TestMainWindow::controlsSitWhereDrawn()
         QCOMPARE(int(box->alignment() & Qt::AlignHorizontal_Mask), alignment);
     } else if (qobject_cast<QPushButton *>(widget)) {
         QCOMPARE(palette.color(QPalette::Button), QColor(128, 255, 255));
+        QCOMPARE(palette.color(QPalette::ButtonText), textColour);
         QVERIFY(widget->isEnabled());
     } else {
-        QCOMPARE(palette.color(QPalette::WindowText), textColour.isValid() ? textColour : TestPalette::buttonText);
+        QCOMPARE(palette.color(QPalette::WindowText), textColour);
         QCOMPARE(palette.color(QPalette::Window), QColor(192, 255, 255));
         QVERIFY(widget->autoFillBackground());
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);

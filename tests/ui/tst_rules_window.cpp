@@ -1,7 +1,6 @@
 #include "tests/support/controls.h"
 #include "tests/support/expected_faces.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/test_palette.h"
 #include "tests/support/to_string.h"
 #include "tests/support/window_test.h"
 #include "ui/look.h"
@@ -98,7 +97,7 @@ void TestRulesWindow::labels()
     QCOMPARE(QFontInfo(label->font()).family(), ExpectedFace::arial());
     QCOMPARE(label->font().pointSizeF(), 14.25);
     QVERIFY(!label->font().bold());
-    QCOMPARE(label->palette().color(QPalette::WindowText), TestPalette::buttonText);
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(label->palette().color(QPalette::Window), QColor(192, 255, 255));
     QVERIFY(label->autoFillBackground());
     // Wrapped at word boundaries, the whole text fits the label.
