@@ -5,6 +5,14 @@ real key presses on a virtual X display, and what the speech synthesizer is
 given to say.
 
     check_speech.py PROGRAM
+    check_speech.py --decide-only
+
+Orca's --replace ends every process of the same user named orca, so the
+test runs in a user and PID namespace of its own, where it sees only what it
+started. Where no such namespace can be had (a chroot, a container), it runs
+without one if no other Orca of this user runs, and otherwise skips with exit
+code 77. --decide-only prints which of these it would do, and the PID
+namespace it would run in, and exits as it would without running anything.
 
 Orca runs beside the program on its own X display, D-Bus session and
 accessibility bus, and logs every utterance as a line "SPEECH OUTPUT: '...'".
@@ -512,15 +520,76 @@ def run(program, home, log, heard_log, children):
     return failures
 
 
+# CTest's SKIP_RETURN_CODE for the test.
+SKIP = 77
+UNSHARE = ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "--kill-child"]
+
+
+def namespace_refusal():
+    """Why a user and PID namespace of the test's own cannot be had here, or
+    None if it can; found by trying, since a container or a chroot refuses it
+    however the kernel is configured."""
+    try:
+        tried = subprocess.run([*UNSHARE, "true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True, timeout=WAIT_SECONDS)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return f"unshare: {error}"
+    if tried.returncode == 0:
+        return None
+    lines = tried.stderr.strip().splitlines()
+    return lines[-1] if lines else f"unshare exited with {tried.returncode}"
+
+
+def other_orcas():
+    """The processes Orca's --replace would end: those of this user named
+    exactly orca, as Orca finds them with pgrep -u UID -x orca."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm") as file:
+                name = file.read().rstrip("\n")
+            with open(f"/proc/{entry}/status") as file:
+                uid = next(int(line.split()[2]) for line in file if line.startswith("Uid:"))
+        except (OSError, StopIteration, ValueError, IndexError):
+            continue
+        if name == "orca" and uid == os.getuid():
+            found.append(int(entry))
+    return sorted(found)
+
+
+def decide(refusal, orcas):
+    """How the test runs, "isolated", "unisolated" or "skip", and why."""
+    if refusal is None:
+        return "isolated", "in a user and PID namespace of its own"
+    if orcas:
+        return "skip", (f"no user and PID namespace of its own here ({refusal}), and Orca's --replace "
+                        f"would end this user's Orca already running (PID {', '.join(map(str, orcas))})")
+    return "unisolated", (f"no user and PID namespace of its own here ({refusal}), and no other Orca "
+                          f"of this user runs: the test runs without one")
+
+
 def main():
-    # Orca ends every other Orca of the same user as it starts, and the
-    # user's own screen reader must not go for a test. In a namespace of its
-    # own the test sees, and ends, only the processes it started, all of
-    # which go with it.
-    if os.environ.get("TILMORA_SPEECH_ISOLATED") != "1":
-        os.environ["TILMORA_SPEECH_ISOLATED"] = "1"
-        os.execvp("unshare", ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc",
-                              "--kill-child", sys.executable, *sys.argv])
+    decide_only = sys.argv[1:] == ["--decide-only"]
+    if os.environ.get("TILMORA_SPEECH_ISOLATED") == "1":
+        mode, why = decide(None, [])
+    else:
+        mode, why = decide(namespace_refusal(), other_orcas())
+        if mode == "isolated":
+            # In a namespace of its own the test sees, and Orca ends, only
+            # the processes it started, all of which go with it.
+            os.environ["TILMORA_SPEECH_ISOLATED"] = "1"
+            os.execvp("unshare", [*UNSHARE, sys.executable, *sys.argv])
+    if decide_only:
+        print(f"{mode}: {why}")
+        print("PID namespace", os.readlink("/proc/self/ns/pid"))
+        return SKIP if mode == "skip" else 0
+    if mode == "skip":
+        print("SKIP:", why)
+        return SKIP
+    if mode == "unisolated":
+        print(why)
     log = OrcaLog()
     children = []
     with tempfile.TemporaryDirectory(prefix="tilmora-speech-", ignore_cleanup_errors=True) as home:
