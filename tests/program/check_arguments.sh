@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program on its own virtual X display and compares what its main
 # window shows: started plainly; with Qt's own command-line options, which
-# must change nothing, since the program takes no command line; and with one
+# must change nothing, since the program takes no command line; with a style
+# named by the desktop, which the program's own style overrides; and with one
 # of Qt's environment variables, which must still act.
 #
 #   check_arguments.sh PROGRAM WINDOW_SNAPSHOT
@@ -43,6 +44,11 @@ options=$(snapshot_of "$program" -reverse -stylesheet "$work/red.qss" -qwindowge
     -qwindowtitle Другое -style Windows)
 echo "options: $options"
 [ "$options" = "$plain" ] || { echo "FAIL: Qt's command-line options changed the window"; status=1; }
+
+# The program paints with its own style, whatever style the desktop names.
+styled=$(snapshot_of env QT_STYLE_OVERRIDE=Windows "$program")
+echo "QT_STYLE_OVERRIDE=Windows: $styled"
+[ "$styled" = "$plain" ] || { echo "FAIL: QT_STYLE_OVERRIDE=Windows changed the window"; status=1; }
 
 scaled=$(snapshot_of env QT_SCALE_FACTOR=2 "$program")
 echo "QT_SCALE_FACTOR=2: $scaled"

@@ -37,6 +37,8 @@ check "DISPLAY of no server" 1 "$expected" DISPLAY=":$free"
 check "Wayland session, no compositor, no X" 1 "$expected" XDG_SESSION_TYPE=wayland
 check "QT_QPA_PLATFORM=wayland, no compositor" 1 "$expected" QT_QPA_PLATFORM=wayland
 check "QT_QPA_PLATFORM=xcb with an option" 1 "$expected" QT_QPA_PLATFORM=xcb:nograb
+# Without a runtime folder no compositor can be found, and Qt would abort.
+check "QT_QPA_PLATFORM=wayland, no XDG_RUNTIME_DIR" 1 "$expected" XDG_RUNTIME_DIR= QT_QPA_PLATFORM=wayland
 # Qt's message comes with a list of the plugins found, and its abort is
 # reported as 128 + SIGABRT.
 check "unknown platform" 134 '*Could not find the Qt platform plugin "nowhere"*' QT_QPA_PLATFORM=nowhere

@@ -48,12 +48,16 @@ using Contrast::describe;
 
 // Inside the two-pixel edge, outside the caption and off the line of any
 // focus rectangle, every pixel is the face colour; a gradient or a tint shows
-// above, below and beside the caption. Says what is wrong, if anything.
-QString faceFault(const QImage &shot, const QRect &caption, const std::pair<QRect, QRect> &focusBand = {})
+// above, below and beside the caption. A sunken edge is one pixel at the
+// bottom and right: the face reaches the inner pixel there. Says what is
+// wrong, if anything.
+QString faceFault(const QImage &shot, const QRect &caption, const std::pair<QRect, QRect> &focusBand = {},
+                  bool sunken = false)
 {
-    const int edge = qCeil(2 * shot.devicePixelRatio());
-    for (int y = edge; y < shot.height() - edge; ++y) {
-        for (int x = edge; x < shot.width() - edge; ++x) {
+    const qreal ratio = shot.devicePixelRatio();
+    const int edge = qCeil(2 * ratio), far = sunken ? qCeil(ratio) : edge;
+    for (int y = edge; y < shot.height() - far; ++y) {
+        for (int x = edge; x < shot.width() - far; ++x) {
             if (caption.contains(x, y) || (focusBand.first.contains(x, y) && !focusBand.second.contains(x, y)))
                 continue;
             if (const QColor seen = shot.pixelColor(x, y); seen != face)
@@ -259,7 +263,7 @@ void TestButtonFaces::faceIsFlatInARaisedEdge()
     QTest::mousePress(button, Qt::LeftButton);
     QVERIFY(button->isDown());
     const QImage sunken = shotOf(button);
-    fault = faceFault(sunken, caption, focusFrameBand(button, sunken.devicePixelRatio()));
+    fault = faceFault(sunken, caption, focusFrameBand(button, sunken.devicePixelRatio()), true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     fault = edgeFault(sunken, false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));

@@ -131,10 +131,11 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("face");
     QTest::addColumn<QColor>("textColour");
-    QTest::addColumn<int>("alignment");     // horizontal; buttons always centre
+    QTest::addColumn<int>("alignment");     // both ways; buttons always centre
 
     const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), black(0, 0, 0);
-    const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
+    // Texts sit midway down their boxes, so the task and the answer share one line.
+    const int left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignCenter, right = Qt::AlignRight | Qt::AlignVCenter;
     const QString arial = ExpectedFace::arial(), msSansSerif = ExpectedFace::msSansSerif();
     controlRow(Controls::questionCaption) << QRect(80, 72, 129, 17) << 9.75 << true << arial << navy << left;
     controlRow(Controls::question) << QRect(208, 72, 41, 25) << 12.0 << true << arial << navy << centre;
@@ -172,7 +173,7 @@ void TestMainWindow::controlsSitWhereDrawn()
     if (auto *box = qobject_cast<QLineEdit *>(widget)) {
         QCOMPARE(palette.color(QPalette::Text), textColour);
         QCOMPARE(palette.color(QPalette::Base), QColor(192, 255, 255));
-        QCOMPARE(int(box->alignment() & Qt::AlignHorizontal_Mask), alignment);
+        QCOMPARE(int(box->alignment()), alignment);
     } else if (qobject_cast<QPushButton *>(widget)) {
         QCOMPARE(palette.color(QPalette::Button), QColor(128, 255, 255));
         QCOMPARE(palette.color(QPalette::ButtonText), textColour);
@@ -182,7 +183,7 @@ void TestMainWindow::controlsSitWhereDrawn()
         QCOMPARE(palette.color(QPalette::Window), QColor(192, 255, 255));
         QVERIFY(widget->autoFillBackground());
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(int(qobject_cast<QLabel *>(widget)->alignment() & Qt::AlignHorizontal_Mask), alignment);
+        QCOMPARE(int(qobject_cast<QLabel *>(widget)->alignment()), alignment);
     }
 }
 

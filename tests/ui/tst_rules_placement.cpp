@@ -42,6 +42,7 @@ void TestRulesPlacement::placeBeside_data()
     // A 500 × 300 window beside a 700 × 500 one.
     const QRect wide(0, 0, 1920, 1080);
     QTest::newRow("room on the right") << QRect(100, 200, 700, 500) << wide << QPoint(800, 200);
+    QTest::newRow("room on either side: the right") << QRect(600, 200, 700, 500) << wide << QPoint(1300, 200);
     QTest::newRow("exactly room on the right") << QRect(720, 0, 700, 500) << wide << QPoint(1420, 0);
     QTest::newRow("room on the left only") << QRect(721, 0, 700, 500) << wide << QPoint(221, 0);
     QTest::newRow("top kept on screen") << QRect(100, 900, 700, 500) << wide << QPoint(800, 780);
@@ -50,6 +51,7 @@ void TestRulesPlacement::placeBeside_data()
     QTest::newRow("below") << QRect(100, 0, 700, 500) << narrow << QPoint(100, 500);
     QTest::newRow("below, kept on screen") << QRect(-50, 0, 700, 500) << narrow << QPoint(0, 500);
     QTest::newRow("above") << QRect(100, 400, 700, 500) << narrow << QPoint(100, 100);
+    QTest::newRow("room above and below: below") << QRect(100, 300, 700, 300) << narrow << QPoint(100, 600);
     QTest::newRow("nowhere beside: on screen, nearest the right") << QRect(100, 200, 700, 500) << narrow << QPoint(500, 200);
     QTest::newRow("larger than the screen") << QRect(0, 0, 700, 500) << QRect(0, 0, 400, 200) << QPoint(0, 0);
 }

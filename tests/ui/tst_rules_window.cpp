@@ -69,14 +69,14 @@ void TestRulesWindow::labels_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("text");
 
-    controlRow(Controls::rulesHeading) << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter)
+    controlRow(Controls::rulesHeading) << QRect(80, 16, 321, 25) << int(Qt::AlignHCenter | Qt::AlignTop)
                                        << QStringLiteral("Чтобы раскрыть скобки, нужно:");
-    controlRow(Controls::rulesOmitBrackets) << QRect(16, 48, 457, 25) << int(Qt::AlignLeft)
+    controlRow(Controls::rulesOmitBrackets) << QRect(16, 48, 457, 25) << int(Qt::AlignLeft | Qt::AlignTop)
                                             << QStringLiteral("1) опустить скобки вместе со знаком перед ними;");
-    controlRow(Controls::rulesAfterPlus) << QRect(16, 80, 457, 73) << int(Qt::AlignLeft)
+    controlRow(Controls::rulesAfterPlus) << QRect(16, 80, 457, 73) << int(Qt::AlignLeft | Qt::AlignTop)
                                          << QString::fromUtf16(u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, "
                                                                u"записывается со своим знаком.   (2\u0445-7) = 2\u0445-7,   4+(-5+\u0445) = 4-5+\u0445 ;");
-    controlRow(Controls::rulesAfterMinus) << QRect(16, 160, 465, 73) << int(Qt::AlignLeft)
+    controlRow(Controls::rulesAfterMinus) << QRect(16, 160, 465, 73) << int(Qt::AlignLeft | Qt::AlignTop)
                                           << QString::fromUtf16(u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, "
                                                                 u"записывается с противоположным знаком.   -(\u0445-6) = -\u0445+6.");
 }
@@ -92,7 +92,7 @@ void TestRulesWindow::labels()
     QVERIFY(label);
     COMPARE_TEXT(label->text(), text);
     QCOMPARE(label->geometry(), geometry);
-    QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QCOMPARE(int(label->alignment()), alignment);
     QVERIFY(label->wordWrap());
     QCOMPARE(QFontInfo(label->font()).family(), ExpectedFace::arial());
     QCOMPARE(label->font().pointSizeF(), 14.25);
