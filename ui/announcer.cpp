@@ -20,8 +20,9 @@ Announcer::Announcer(QWidget *window)
     setGeometry(QRect(QPoint(window->width(), window->height()), QSize(1, 1)));
 }
 
-// Why a press changed nothing, where no notice says it.
-QString Announcer::unchanged(Press press, const Quiz &quiz, bool answerEmpty)
+// Why a press changed nothing, where no notice says it. answerTaken: the
+// press was an acceptance the drill counted, which only a typed answer is.
+QString Announcer::unchanged(Press press, const Quiz &quiz, bool answerTaken)
 {
     const bool before = quiz.questionNumber() == 0;
     const bool over = quiz.questionNumber() > Quiz::problemCount;
@@ -33,7 +34,7 @@ QString Announcer::unchanged(Press press, const Quiz &quiz, bool answerEmpty)
             return QStringLiteral("Опрос ещё не начат");
         if (over)
             return QStringLiteral("Опрос окончен");
-        return answerEmpty ? QStringLiteral("Ответ не введён") : QStringLiteral("Ответ уже принят");
+        return answerTaken ? QStringLiteral("Ответ уже принят") : QStringLiteral("Ответ не введён");
     case Press::Next:
         // After the end, the end notice says it again.
         return before ? QStringLiteral("Опрос ещё не начат") : QString();
@@ -68,11 +69,12 @@ QStringList Announcer::news(const Quiz &quiz)
     return news;
 }
 
-void Announcer::afterPress(Press press, const Quiz &quiz, bool answerEmpty)
+void Announcer::afterPress(Press press, const Quiz &quiz)
 {
+    const bool answerTaken = quiz.attempts() > attempts_;
     QStringList told = news(quiz);
     if (told.isEmpty())
-        told << unchanged(press, quiz, answerEmpty);
+        told << unchanged(press, quiz, answerTaken);
     // One notification for all of it: a screen reader reads the name only
     // when it comes to the event, and would read a second one sent at once
     // with the text of the last.

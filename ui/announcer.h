@@ -33,12 +33,12 @@ public:
     explicit Announcer(QWidget *window);
 
     // Called after each press of a drill button, once the window shows what
-    // it did; answerEmpty tells whether the answer box was empty.
-    void afterPress(Press press, const Quiz &quiz, bool answerEmpty);
+    // it did.
+    void afterPress(Press press, const Quiz &quiz);
 
 private:
     QStringList news(const Quiz &quiz);
-    static QString unchanged(Press press, const Quiz &quiz, bool answerEmpty);
+    static QString unchanged(Press press, const Quiz &quiz, bool answerTaken);
     void announce(const QString &text);
 
     Announcement *announcement_;

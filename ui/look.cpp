@@ -265,7 +265,7 @@ QLabel *makeLabel(QWidget *parent, const LabelRow &row)
     label->setWordWrap(row.wordWrap);
     label->setAccessibleDescription(text(row.description));
     label->setAutoFillBackground(true);
-    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, row.textColour.value_or(plainTextColour)}});
+    setColours(label, {{QPalette::Window, labelBackColour}, {QPalette::WindowText, row.textColour}});
     return label;
 }
 

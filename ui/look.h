@@ -11,7 +11,6 @@
 #include <QRect>
 
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -55,7 +54,7 @@ struct LabelRow {
     std::u16string_view text;
     Twips geometry;
     FontStyle font;
-    std::optional<QRgb> textColour; // none: plainTextColour
+    QRgb textColour = plainTextColour;
     Qt::Alignment alignment;
     bool wordWrap = false;
     // For a screen reader, where the label's own text does not say what it is.

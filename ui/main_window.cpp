@@ -83,7 +83,7 @@ void MainWindow::createLabels()
         {nullptr, {.name = "Label2", .text = u"Раскройте скобки в математическом выражении", .geometry = {1440, 2040, 7815, 375},
                    .font = {Face::Arial, 15.75}, .textColour = blue, .alignment = Qt::AlignCenter}},
         {nullptr, {.name = "Label3", .text = u"(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", .geometry = {960, 2400, 8655, 375},
-                   .font = {Face::Arial, 12}, .textColour = std::nullopt, .alignment = Qt::AlignCenter}},
+                   .font = {Face::Arial, 12}, .alignment = Qt::AlignCenter}},
         {&MainWindow::verdictLabel_, {.name = "Label8", .text = u"", .geometry = {2280, 2760, 6015, 375},
                    .font = windowFont, .textColour = red, .alignment = Qt::AlignCenter, .description = u"Проверка ответа"}},
         {&MainWindow::taskLabel_, {.name = "Label1", .text = u"", .geometry = {1080, 3120, 4575, 735},
@@ -185,14 +185,14 @@ void MainWindow::startClicked()
     startButton_->move(startButtonAway);
     if (quiz_.start())
         refresh();
-    announcer_->afterPress(Announcer::Press::Start, quiz_, answerBox_->text().isEmpty());
+    announcer_->afterPress(Announcer::Press::Start, quiz_);
 }
 
 void MainWindow::acceptClicked()
 {
     quiz_.acceptAnswer(answerText());
     refresh();
-    announcer_->afterPress(Announcer::Press::Accept, quiz_, answerBox_->text().isEmpty());
+    announcer_->afterPress(Announcer::Press::Accept, quiz_);
 }
 
 void MainWindow::nextClicked()
@@ -206,7 +206,7 @@ void MainWindow::nextClicked()
         refresh();
         answerBox_->clear();
     }
-    announcer_->afterPress(Announcer::Press::Next, quiz_, answerBox_->text().isEmpty());
+    announcer_->afterPress(Announcer::Press::Next, quiz_);
     if (outcome == NextOutcome::DrillOver)
         showNotice(this, Notice::DrillOver);
 }

@@ -4,9 +4,9 @@
 #include "ui/look.h"
 #include "ui/speech.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -22,15 +22,15 @@ RulesWindow::RulesWindow()
     constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     static constexpr LabelRow rows[] = {
         {.name = "Label1", .text = u"Чтобы раскрыть скобки, нужно:", .geometry = {1200, 240, 4815, 375},
-         .font = ruleFont, .textColour = std::nullopt, .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true},
+         .font = ruleFont, .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true},
         {.name = "Label2", .text = u"1) опустить скобки вместе со знаком перед ними;", .geometry = {240, 720, 6855, 375},
-         .font = ruleFont, .textColour = std::nullopt, .alignment = left, .wordWrap = true},
+         .font = ruleFont, .alignment = left, .wordWrap = true},
         {.name = "Label3",
          .text = u"2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;",
-         .geometry = {240, 1200, 6855, 1095}, .font = ruleFont, .textColour = std::nullopt, .alignment = left, .wordWrap = true},
+         .geometry = {240, 1200, 6855, 1095}, .font = ruleFont, .alignment = left, .wordWrap = true},
         {.name = "Label4",
          .text = u"2) если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным знаком.   -(х-6) = -х+6.",
-         .geometry = {240, 2400, 6975, 1095}, .font = ruleFont, .textColour = std::nullopt, .alignment = left, .wordWrap = true},
+         .geometry = {240, 2400, 6975, 1095}, .font = ruleFont, .alignment = left, .wordWrap = true},
     };
     for (const LabelRow &row : rows) {
         QLabel *label = makeLabel(this, row);
