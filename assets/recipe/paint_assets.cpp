@@ -2,7 +2,8 @@
 // at device pixel ratios 1, 2 and 3 (background.jpg, background@2x.jpg,
 // background@3x.jpg), the 48-pixel window icon at the same ratios (icon-48.png
 // as a 256-colour palette PNG, icon-48@2x.png, icon-48@3x.png) and the
-// desktop icons icon-64/128/256.png.
+// desktop icons icon-64/128/256.png, and the browser page's app icons
+// icon-192.png and icon-512.png.
 //
 //   paint_assets [--fonts DIR] OUTPUT_DIR
 //
@@ -57,7 +58,8 @@ constexpr struct {
 };
 
 // The window icon keeps 256 colours at ratio 1; finer screens get it in
-// full colour, as do the desktop icons.
+// full colour, as do the desktop icons and the browser page's app icons
+// (192 and 512 pixels, the sizes a browser asks of an installable page).
 constexpr struct {
     const char *file;
     int size;
@@ -69,6 +71,8 @@ constexpr struct {
     {"icon-64.png", 64, false},
     {"icon-128.png", 128, false},
     {"icon-256.png", 256, false},
+    {"icon-192.png", 192, false},
+    {"icon-512.png", 512, false},
 };
 
 // Median-cut palette of at most 255 colours plus one fully transparent
