@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""What the Orca screen reader says of the drill's page in Chromium while a
+student starts the drill, asks for the rules too early, answers wrongly and
+moves on, with real key presses on a virtual X display, and what the speech
+synthesizer is given to say.
+
+    check_web_speech.py SITE_FOLDER
+    check_web_speech.py --decide-only
+
+The site is served on 127.0.0.1 from SITE_FOLDER, and Chromium shows it as
+an app window beside Orca, as orca_session.py sets them up, isolated as that
+module describes. A browser's Orca says more than a desktop program's (the
+page's name, its mode, what it passes on the way): each step checks that it
+said what the step expects, in order, among whatever else, and that the
+synthesizer got the step's words, in order, and no name of a sign.
+"""
+
+import functools
+import http.server
+import json
+import os
+import subprocess
+import sys
+import threading
+
+from orca_session import Steps, main, start_screen_reader, xdotool
+
+# Orca's words for the page's controls, as it says them on focus.
+BUTTON = r"(?:push )?button"
+TASK = r"[\u2212+()0-9 \u0430-\u044f]+ ="
+
+# What the synthesizer must get at a step, searched for in order in all it got
+# there: the task as a teacher reads it, signs and brackets in words.
+SPOKEN_TASK = r"(?:минус |плюс |скобка открывается |скобка закрывается |\d+х? |х )+равно"
+HEARD = {
+    "start": [r"\bВопрос 1\b", SPOKEN_TASK],
+    "rules too early": [r"Вначале дайте ответ, затем можете повторить правило"],
+    "answer box": [r"\bОтвет\b", r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
+    "accept": [r"\bОшибка\b"],
+    "accept again": [r"Ответ уже принят"],
+    "next": [r"\bОшибок 1\b", r"\bВопрос 2\b", SPOKEN_TASK],
+    "confirm first": [r"Подтвердите принятие введённого ответа"],
+}
+# Words the synthesizer must never get: the names of the signs it reads out
+# where it is given a hyphen for a minus, a bracket or a colon.
+UNHEARD = ["дефис", "левая", "правая", "круглая", "двоеточие"]
+
+CHROMIUM = [
+    "chromium",
+    # As root, and inside the test's own user namespace, Chromium's sandbox
+    # cannot set itself up; the page is the project's own.
+    "--no-sandbox",
+    "--force-renderer-accessibility",
+    "--no-first-run", "--no-default-browser-check", "--disable-gpu", "--password-store=basic",
+    "--window-position=0,0", "--window-size=900,700",
+]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def serve(folder):
+    """The site on a free port of 127.0.0.1, served from a thread; returns
+    the server and the page's address."""
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/index.html"
+
+
+def run(site, home, log, heard_log, children):
+    """Starts everything, drives the page and returns the failures."""
+    environment, failures = start_screen_reader(home, log, heard_log, children)
+    if failures:
+        return failures
+    steps = Steps(log, heard_log, HEARD, UNHEARD, exact=False)
+    server, address = serve(site)
+    try:
+        drive(steps, environment, home, address, children)
+    finally:
+        server.shutdown()
+    return steps.failures
+
+
+def drive(steps, environment, home, address, children):
+    profile = os.path.join(home, "chromium")
+    os.makedirs(os.path.join(profile, "Default"))
+    # Chromium would offer to translate a Russian page in its English
+    # interface, in an alert of its own.
+    with open(os.path.join(profile, "Default", "Preferences"), "w") as file:
+        json.dump({"translate": {"enabled": False}}, file)
+
+    def launch():
+        children.append(subprocess.Popen(
+            [*CHROMIUM, f"--user-data-dir={profile}", f"--app={address}"],
+            env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^Тилмора$").split()[0]
+        xdotool(environment, "windowfocus", "--sync", window)
+
+    def key(name):
+        return lambda: xdotool(environment, "key", name)
+
+    def tab_to(spoken, backwards=False):
+        steps.said_after("Tab", key("shift+Tab" if backwards else "Tab"), spoken)
+
+    steps.said_after("launch", launch, r".*Тилмора.*")
+    tab_to(rf"Правила {BUTTON}")
+    tab_to(rf"Начало {BUTTON}")
+    steps.said_after("start", key("space"), rf"Вопрос 1\. {TASK}")
+    # Right after the start the rules wait for an answer: the notice is read
+    # as it opens with the focus on its OK, and OK gives the focus back.
+    tab_to(rf"Правила {BUTTON}", backwards=True)
+    steps.said_after("rules too early", key("space"),
+                     r".*Вначале дайте ответ, затем можете повторить правило\..*")
+    steps.said_after("notice closed", key("space"), rf"Правила {BUTTON}")
+    tab_to(rf"Начало {BUTTON}")
+    tab_to(rf"Ещё пример {BUTTON}")
+    tab_to(rf"Выход {BUTTON}")
+    # The answer box tells the task again, and how to write the answer.
+    steps.said_after("answer box", key("Tab"), r"Ответ.*",
+                     rf".*{TASK}\. Без пробелов\. Буквы строчные\. Порядок слагаемых сохранить.*")
+    steps.said_after("type a wrong answer", lambda: xdotool(environment, "type", "0"), r"0")
+    tab_to(rf"Принять ответ {BUTTON}")
+    steps.said_after("accept", key("space"), r"Ошибка")
+    steps.said_after("accept again", key("space"), r"Ответ уже принят")
+    tab_to(r"Ответ.*", backwards=True)
+    tab_to(rf"Выход {BUTTON}", backwards=True)
+    tab_to(rf"Ещё пример {BUTTON}", backwards=True)
+    steps.said_after("next", key("space"), rf"Ошибок 1\. Вопрос 2\. {TASK}")
+    # An answer typed and never accepted holds the drill back.
+    tab_to(rf"Выход {BUTTON}")
+    tab_to(r"Ответ.*")
+    steps.said_after("type an answer", lambda: xdotool(environment, "type", "1"), r"1")
+    tab_to(rf"Выход {BUTTON}", backwards=True)
+    tab_to(rf"Ещё пример {BUTTON}", backwards=True)
+    steps.said_after("confirm first", key("space"), r".*Подтвердите принятие введённого ответа.*")
+    steps.said_after("notice closed", key("space"), rf"Ещё пример {BUTTON}")
+
+
+if __name__ == "__main__":
+    sys.exit(main(lambda home, log, heard_log, children: run(sys.argv[1], home, log, heard_log, children)))
