@@ -2,10 +2,11 @@
 // program draws it in the same state: at launch, or with a given problem
 // shown after "Начало". Prints the share of pixels that differ, for the whole
 // window and for each control, where they lie, and how far a control's
-// pixels are off if shifting them explains the difference; writes an image
-// of the differences; exits 1 if more differ than the page may.
+// pixels are off if shifting them explains the difference; writes the
+// window's own picture and an image of the differences; exits 1 if more
+// differ than the page may.
 //
-//   compare_with_page PAGE_PNG DIFF_PNG [FIRST_PROBLEM]
+//   compare_with_page PAGE_PNG DESKTOP_PNG DIFF_PNG [FIRST_PROBLEM]
 
 #include "tests/support/scripted_random.h"
 #include "tests/support/shots.h"
@@ -144,13 +145,13 @@ std::unique_ptr<MainWindow> openWindow(int firstProblem)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: compare_with_page PAGE_PNG DIFF_PNG [FIRST_PROBLEM]\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: compare_with_page PAGE_PNG DESKTOP_PNG DIFF_PNG [FIRST_PROBLEM]\n");
         return 2;
     }
-    const int firstProblem = argc == 4 ? std::atoi(argv[3]) : 0;
-    if (argc == 4 && (firstProblem < 1 || firstProblem > 20)) {
-        std::fprintf(stderr, "compare_with_page: no problem %s\n", argv[3]);
+    const int firstProblem = argc == 5 ? std::atoi(argv[4]) : 0;
+    if (argc == 5 && (firstProblem < 1 || firstProblem > 20)) {
+        std::fprintf(stderr, "compare_with_page: no problem %s\n", argv[4]);
         return 2;
     }
     Look::useProgramStyle();
@@ -196,11 +197,13 @@ int main(int argc, char *argv[])
             diff.setPixel(x, y, !differs ? qRgb(grey, grey, grey) : edge ? qRgb(255, 150, 0) : qRgb(230, 0, 0));
         }
     }
-    if (!diff.save(QString::fromLocal8Bit(argv[2])))
-        std::fprintf(stderr, "compare_with_page: cannot write %s\n", argv[2]);
+    for (const auto &[image, path] : {std::pair(desktop, argv[2]), std::pair(diff, argv[3])}) {
+        if (!image.save(QString::fromLocal8Bit(path)))
+            std::fprintf(stderr, "compare_with_page: cannot write %s\n", path);
+    }
 
     std::printf("%-10s %8s %8s %7s %9s  %-18s %s\n", "area", "pixels", "differ", "share", "off edge", "where",
-                "page shifted by");
+                "page's pixels lie off by");
     auto row = [&](const QString &name, const Tally &tally, const QString &shift) {
         std::printf("%-10s %8d %8d %6.2f%% %9d  %-18s %s\n", qPrintable(name), tally.pixels, tally.differ,
                     tally.share(), tally.offEdge, qPrintable(describe(tally.where)), qPrintable(shift));

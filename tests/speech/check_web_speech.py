@@ -15,15 +15,13 @@ said what the step expects, in order, among whatever else, and that the
 synthesizer got the step's words, in order, and no name of a sign.
 """
 
-import functools
-import http.server
 import json
 import os
 import subprocess
 import sys
-import threading
+import time
 
-from orca_session import Steps, main, start_screen_reader, xdotool
+from orca_session import WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
 
 # Orca's words for the page's controls, as it says them on focus.
 BUTTON = r"(?:push )?button"
@@ -33,6 +31,7 @@ TASK = r"[\u2212+()0-9 \u0430-\u044f]+ ="
 # there: the task as a teacher reads it, signs and brackets in words.
 SPOKEN_TASK = r"(?:минус |плюс |скобка открывается |скобка закрывается |\d+х? |х )+равно"
 HEARD = {
+    "launch": [r"Finished loading Тилмора\."],
     "start": [r"\bВопрос 1\b", SPOKEN_TASK],
     "rules too early": [r"Вначале дайте ответ, затем можете повторить правило"],
     "answer box": [r"\bОтвет\b", r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
@@ -56,18 +55,31 @@ CHROMIUM = [
 ]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
+# The page's own static server, which names the types a module and its
+# WebAssembly need.
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "serve.py")
 
 
-def serve(folder):
-    """The site on a free port of 127.0.0.1, served from a thread; returns
-    the server and the page's address."""
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, f"http://127.0.0.1:{server.server_address[1]}/index.html"
+def serve(folder, children):
+    """The site on a free port of 127.0.0.1; returns the page's address."""
+    server = subprocess.Popen([sys.executable, SERVER, folder, "--port", "0"], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, text=True)
+    children.append(server)
+    return server.stdout.readline().strip() + "index.html"
+
+
+def app_window(environment):
+    """Chromium's window showing the page, once it has the page's title.
+    Chromium makes and drops windows of its own as it starts, and xdotool's
+    search fails when one goes while it looks at it: it is asked again."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Тилмора$"], env=environment,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=WAIT_SECONDS)
+        if found.returncode == 0 and found.stdout.split():
+            return found.stdout.split()[0]
+        time.sleep(0.2)
+    raise RuntimeError("Chromium showed no window named Тилмора")
 
 
 def run(site, home, log, heard_log, children):
@@ -76,15 +88,11 @@ def run(site, home, log, heard_log, children):
     if failures:
         return failures
     steps = Steps(log, heard_log, HEARD, UNHEARD, exact=False)
-    server, address = serve(site)
-    try:
-        drive(steps, environment, home, address, children)
-    finally:
-        server.shutdown()
+    drive(steps, heard_log, environment, home, serve(site, children), children)
     return steps.failures
 
 
-def drive(steps, environment, home, address, children):
+def drive(steps, heard_log, environment, home, address, children):
     profile = os.path.join(home, "chromium")
     os.makedirs(os.path.join(profile, "Default"))
     # Chromium would offer to translate a Russian page in its English
@@ -96,8 +104,8 @@ def drive(steps, environment, home, address, children):
         children.append(subprocess.Popen(
             [*CHROMIUM, f"--user-data-dir={profile}", f"--app={address}"],
             env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        window = xdotool(environment, "search", "--sync", "--onlyvisible", "--name", "^Тилмора$").split()[0]
-        xdotool(environment, "windowfocus", "--sync", window)
+        xdotool(environment, "windowfocus", "--sync", app_window(environment))
+        heard_log.wait_for(r"Finished loading Тилмора\.")
 
     def key(name):
         return lambda: xdotool(environment, "key", name)
@@ -105,8 +113,8 @@ def drive(steps, environment, home, address, children):
     def tab_to(spoken, backwards=False):
         steps.said_after("Tab", key("shift+Tab" if backwards else "Tab"), spoken)
 
-    steps.said_after("launch", launch, r".*Тилмора.*")
-    tab_to(rf"Правила {BUTTON}")
+    # The page is read out from the focus on, which starts on Правила.
+    steps.said_after("launch", launch, r".* frame")
     tab_to(rf"Начало {BUTTON}")
     steps.said_after("start", key("space"), rf"Вопрос 1\. {TASK}")
     # Right after the start the rules wait for an answer: the notice is read
