@@ -1,12 +1,18 @@
 // Compares a screenshot of the drill's page with the main window as the
-// program draws it in the same state: at launch, or with a given problem
-// shown after "Начало". Prints the share of pixels that differ, for the whole
-// window and for each control, where they lie, and how far a control's
-// pixels are off if shifting them explains the difference; writes the
-// window's own picture and an image of the differences; exits 1 if more
-// differ than the page may.
+// program draws it in the same state: at launch, or after "Начало" and
+// presses of "Ещё пример" on an empty answer box, with the given problems
+// asked in turn. Prints the share of pixels that differ, for the whole window
+// and for each control, where they lie, and how far a control's pixels are
+// off if shifting them explains the difference; writes the window's own
+// picture and an image of the differences; exits 1 if the page is off by
+// more than the renderers' differences.
 //
-//   compare_with_page PAGE_PNG DESKTOP_PNG DIFF_PNG [FIRST_PROBLEM]
+//   compare_with_page [--verdict-colour R,G,B] PAGE_PNG DESKTOP_PNG DIFF_PNG [PROBLEM...]
+//
+// --verdict-colour is the colour the page gives the verdict's text where it
+// differs from the desktop's on purpose (a darker red that reads better):
+// the desktop's picture is compared with its verdict colour replaced by that
+// one wherever it is drawn, the glyphs' antialiased rims included.
 
 #include "tests/support/scripted_random.h"
 #include "tests/support/shots.h"
@@ -14,15 +20,17 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
+#include <QHash>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,10 +41,13 @@ constexpr int tolerance = 24;
 // A different pixel is on an edge where either picture changes by this much
 // in lightness within its 3 × 3 neighbourhood: the rim of a glyph, a frame.
 constexpr int edgeContrast = 64;
-// The most of the window that may differ, and of the differences that may lie
-// off every edge (fills, colours, pictures), in per cent; why these figures is
-// in the README's section on the page.
+// What the page may differ by. Chromium and Qt place and smooth the same
+// glyphs a little differently: 0.9–1.0% of the window, up to 10.4% of one
+// label, all on the glyphs' edges. A label or button a pixel off, or a font
+// half a point larger, makes 21–25% of that control differ, and a shift
+// explains it; a wrong fill or frame colour shows off every edge.
 constexpr double allowedShare = 3.0;
+constexpr double allowedControlShare = 15.0;
 constexpr double allowedOffEdgeShare = 0.05;
 // How far a control's pixels are searched for when shifted.
 constexpr int searchShift = 4;
@@ -65,6 +76,70 @@ bool onEdge(const QImage &image, int x, int y)
         }
     }
     return high - low >= edgeContrast;
+}
+
+struct Recolour {
+    QRgb from = 0;
+    QRgb to = 0;
+};
+
+std::optional<QRgb> parseColour(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+),(\\d+),(\\d+)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    auto channel = [&](int n) { return std::min(match.captured(n).toInt(), 255); };
+    return qRgb(channel(1), channel(2), channel(3));
+}
+
+// The colour most of area shows: a label's or button's back colour.
+QRgb commonest(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb found = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            found = it.key();
+        }
+    }
+    return found;
+}
+
+// Replaces recolour.from by recolour.to in area, and each blend of it with
+// the area's back colour by the same blend of the new colour.
+void recolourIn(QImage &image, const QRect &area, Recolour recolour)
+{
+    const QRgb back = commonest(image, area);
+    const double span[3] = {double(qRed(recolour.from) - qRed(back)), double(qGreen(recolour.from) - qGreen(back)),
+                            double(qBlue(recolour.from) - qBlue(back))};
+    const double length = span[0] * span[0] + span[1] * span[1] + span[2] * span[2];
+    if (length == 0)
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const double offset[3] = {double(qRed(pixel) - qRed(back)), double(qGreen(pixel) - qGreen(back)),
+                                      double(qBlue(pixel) - qBlue(back))};
+            const double share = (offset[0] * span[0] + offset[1] * span[1] + offset[2] * span[2]) / length;
+            if (share <= 0 || share > 1.05)
+                continue;
+            bool onBlend = true;
+            for (int c = 0; c < 3; ++c)
+                onBlend = onBlend && std::abs(offset[c] - share * span[c]) <= 8;
+            if (!onBlend)
+                continue;
+            auto mix = [&](int from, int to) { return int(std::lround(from + std::min(share, 1.0) * (to - from))); };
+            image.setPixel(x, y, qRgb(mix(qRed(back), qRed(recolour.to)), mix(qGreen(back), qGreen(recolour.to)),
+                                      mix(qBlue(back), qBlue(recolour.to))));
+        }
+    }
 }
 
 // The pixels of one area that differ, and where.
@@ -124,19 +199,24 @@ QString describe(const QRect &rect)
                          : QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// The main window, active as a student finds it, with firstProblem on view
-// after "Начало" if it is not 0.
-std::unique_ptr<MainWindow> openWindow(int firstProblem)
+// The main window, active as a student finds it; with problems, after
+// "Начало" and a press of "Ещё пример" for each problem after the first.
+std::unique_ptr<MainWindow> openWindow(const std::vector<int> &problems)
 {
     std::unique_ptr<RandomSource> random = std::make_unique<ClockRandomSource>();
-    if (firstProblem)
-        random = std::make_unique<ScriptedRandom>(drawsFor({firstProblem}));
+    if (!problems.empty())
+        random = std::make_unique<ScriptedRandom>(drawsFor(problems));
     auto window = std::make_unique<MainWindow>(std::move(random));
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qFatal("the main window did not become active");
-    if (firstProblem)
-        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+    auto press = [&](const char *name) {
+        QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+    };
+    if (!problems.empty())
+        press("Command2");
+    for (std::size_t advance = 1; advance < problems.size(); ++advance)
+        press("Command5");
     return window;
 }
 
@@ -145,21 +225,37 @@ std::unique_ptr<MainWindow> openWindow(int firstProblem)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: compare_with_page PAGE_PNG DESKTOP_PNG DIFF_PNG [FIRST_PROBLEM]\n");
+    QStringList arguments = QApplication::arguments().mid(1);
+    std::optional<QRgb> verdictColour;
+    if (arguments.size() >= 2 && arguments[0] == QLatin1String("--verdict-colour")) {
+        verdictColour = parseColour(arguments[1]);
+        if (!verdictColour) {
+            std::fprintf(stderr, "compare_with_page: --verdict-colour R,G,B, not %s\n", qPrintable(arguments[1]));
+            return 2;
+        }
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() < 3) {
+        std::fprintf(stderr,
+                     "usage: compare_with_page [--verdict-colour R,G,B] PAGE_PNG DESKTOP_PNG DIFF_PNG [PROBLEM...]\n");
         return 2;
     }
-    const int firstProblem = argc == 5 ? std::atoi(argv[4]) : 0;
-    if (argc == 5 && (firstProblem < 1 || firstProblem > 20)) {
-        std::fprintf(stderr, "compare_with_page: no problem %s\n", argv[4]);
-        return 2;
+    std::vector<int> problems;
+    for (const QString &argument : arguments.mid(3)) {
+        const int problem = argument.toInt();
+        if (problem < 1 || problem > 20 || std::count(problems.begin(), problems.end(), problem)) {
+            std::fprintf(stderr, "compare_with_page: no problem %s, or asked twice\n", qPrintable(argument));
+            return 2;
+        }
+        problems.push_back(problem);
     }
+
     Look::useProgramStyle();
-    const std::unique_ptr<MainWindow> window = openWindow(firstProblem);
-    const QImage desktop = shotOf(window.get());
-    const QImage page = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+    const std::unique_ptr<MainWindow> window = openWindow(problems);
+    QImage desktop = shotOf(window.get());
+    const QImage page = QImage(arguments[0]).convertToFormat(QImage::Format_RGB32);
     if (page.isNull()) {
-        std::fprintf(stderr, "compare_with_page: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "compare_with_page: cannot read %s\n", qPrintable(arguments[0]));
         return 2;
     }
     if (page.size() != desktop.size())
@@ -177,6 +273,11 @@ int main(int argc, char *argv[])
             areas.push_back({child->objectName(), child->geometry() & desktop.rect(), {}});
     }
     std::sort(areas.begin(), areas.end(), [](const Area &a, const Area &b) { return a.name < b.name; });
+    if (verdictColour) {
+        const QColor drawn = window->findChild<QWidget *>(QStringLiteral("Label8"))->palette().color(QPalette::WindowText);
+        for (const Area &area : areas)
+            recolourIn(desktop, area.rect, {drawn.rgb(), *verdictColour});
+    }
     Tally whole;
     Tally between;
 
@@ -185,8 +286,7 @@ int main(int argc, char *argv[])
         for (int x = 0; x < desktop.width(); ++x) {
             const QRgb mine = desktop.pixel(x, y);
             const bool inPage = page.rect().contains(x, y);
-            const int apart = inPage ? distance(mine, page.pixel(x, y)) : 255;
-            const bool differs = apart > tolerance;
+            const bool differs = !inPage || distance(mine, page.pixel(x, y)) > tolerance;
             const bool edge = onEdge(desktop, x, y) || (inPage && onEdge(page, x, y));
             whole.add(x, y, differs, edge);
             auto in = std::find_if(areas.begin(), areas.end(), [&](const Area &a) { return a.rect.contains(x, y); });
@@ -197,9 +297,9 @@ int main(int argc, char *argv[])
             diff.setPixel(x, y, !differs ? qRgb(grey, grey, grey) : edge ? qRgb(255, 150, 0) : qRgb(230, 0, 0));
         }
     }
-    for (const auto &[image, path] : {std::pair(desktop, argv[2]), std::pair(diff, argv[3])}) {
-        if (!image.save(QString::fromLocal8Bit(path)))
-            std::fprintf(stderr, "compare_with_page: cannot write %s\n", path);
+    for (const auto &[image, path] : {std::pair(desktop, arguments[1]), std::pair(diff, arguments[2])}) {
+        if (!image.save(path))
+            std::fprintf(stderr, "compare_with_page: cannot write %s\n", qPrintable(path));
     }
 
     std::printf("%-10s %8s %8s %7s %9s  %-18s %s\n", "area", "pixels", "differ", "share", "off edge", "where",
@@ -208,10 +308,16 @@ int main(int argc, char *argv[])
         std::printf("%-10s %8d %8d %6.2f%% %9d  %-18s %s\n", qPrintable(name), tally.pixels, tally.differ,
                     tally.share(), tally.offEdge, qPrintable(describe(tally.where)), qPrintable(shift));
     };
+    QStringList faults;
     for (const Area &area : areas) {
         const QPoint shift = area.tally.differ ? bestShift(desktop, page, area.rect, area.tally.differ) : QPoint();
-        row(area.name + QLatin1Char(' '), area.tally,
-            shift.isNull() ? QString() : QStringLiteral("%1, %2").arg(shift.x()).arg(shift.y()));
+        row(area.name, area.tally, shift.isNull() ? QString() : QStringLiteral("%1, %2").arg(shift.x()).arg(shift.y()));
+        if (!shift.isNull())
+            faults << QStringLiteral("%1: the page's pixels lie %2, %3 px off the desktop's")
+                          .arg(area.name).arg(shift.x()).arg(shift.y());
+        if (area.tally.share() > allowedControlShare)
+            faults << QStringLiteral("%1: %2%% differ, more than %3%%")
+                          .arg(area.name).arg(area.tally.share(), 0, 'f', 2).arg(allowedControlShare);
     }
     row(QStringLiteral("between"), between, {});
     row(QStringLiteral("window"), whole, {});
@@ -219,5 +325,11 @@ int main(int argc, char *argv[])
     const double offEdgeShare = 100.0 * whole.offEdge / whole.pixels;
     std::printf("differ: %.3f%% of the window (at most %.2f%%), off every edge %.3f%% (at most %.2f%%)\n",
                 whole.share(), allowedShare, offEdgeShare, allowedOffEdgeShare);
-    return whole.share() <= allowedShare && offEdgeShare <= allowedOffEdgeShare ? 0 : 1;
+    if (whole.share() > allowedShare)
+        faults << QStringLiteral("the window: too many pixels differ");
+    if (offEdgeShare > allowedOffEdgeShare)
+        faults << QStringLiteral("the window: too many pixels differ off every edge");
+    for (const QString &fault : faults)
+        std::printf("FAIL: %s\n", qPrintable(fault));
+    return faults.isEmpty() ? 0 : 1;
 }

@@ -10,9 +10,11 @@ synthesizer is given to say.
 The site is served on 127.0.0.1 from SITE_FOLDER, and Chromium shows it as
 an app window beside Orca, as orca_session.py sets them up, isolated as that
 module describes. A browser's Orca says more than a desktop program's (the
-page's name, its mode, what it passes on the way): each step checks that it
-said what the step expects, in order, among whatever else, and that the
-synthesizer got the step's words, in order, and no name of a sign.
+page's name, its mode, what it passes on the way): a step that moves the
+focus checks that Orca said what the step expects, in order, among whatever
+else; one that makes the page announce something (its live region, a
+notice) waits until the synthesizer has got the words. Every step checks
+that the synthesizer got the step's words, in order, and no name of a sign.
 """
 
 import json
@@ -25,20 +27,21 @@ from orca_session import WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
 
 # Orca's words for the page's controls, as it says them on focus.
 BUTTON = r"(?:push )?button"
-TASK = r"[\u2212+()0-9 \u0430-\u044f]+ ="
 
-# What the synthesizer must get at a step, searched for in order in all it got
-# there: the task as a teacher reads it, signs and brackets in words.
+# The task as a teacher reads it, the signs and brackets in words: what the
+# synthesizer must get when the page announces a task.
 SPOKEN_TASK = r"(?:минус |плюс |скобка открывается |скобка закрывается |\d+х? |х )+равно"
+ANSWER_FIRST = r"Вначале дайте ответ, затем можете повторить правило\."
+CONFIRM_FIRST = r"Подтвердите принятие введённого ответа\.?"
+# What the synthesizer must get at a step, searched for in order in all it got
+# there.
 HEARD = {
     "launch": [r"Finished loading Тилмора\."],
     "start": [r"\bВопрос 1\b", SPOKEN_TASK],
-    "rules too early": [r"Вначале дайте ответ, затем можете повторить правило"],
-    "answer box": [r"\bОтвет\b", r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
+    "answer box": [r"\bОтвет\b", SPOKEN_TASK, r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
     "accept": [r"\bОшибка\b"],
     "accept again": [r"Ответ уже принят"],
     "next": [r"\bОшибок 1\b", r"\bВопрос 2\b", SPOKEN_TASK],
-    "confirm first": [r"Подтвердите принятие введённого ответа"],
 }
 # Words the synthesizer must never get: the names of the signs it reads out
 # where it is given a hyphen for a minus, a bracket or a colon.
@@ -116,36 +119,34 @@ def drive(steps, heard_log, environment, home, address, children):
     # The page is read out from the focus on, which starts on Правила.
     steps.said_after("launch", launch, r".* frame")
     tab_to(rf"Начало {BUTTON}")
-    steps.said_after("start", key("space"), rf"Вопрос 1\. {TASK}")
+    steps.heard_after("start", key("space"), SPOKEN_TASK)
     # Right after the start the rules wait for an answer: the notice is read
-    # as it opens with the focus on its OK, and OK gives the focus back.
+    # as it opens, with the focus on its OK, which gives the focus back.
     tab_to(rf"Правила {BUTTON}", backwards=True)
-    steps.said_after("rules too early", key("space"),
-                     r".*Вначале дайте ответ, затем можете повторить правило\..*")
-    steps.said_after("notice closed", key("space"), rf"Правила {BUTTON}")
+    steps.heard_after("rules too early", key("space"), ANSWER_FIRST)
+    steps.said_after("notice closed", key("space"), r"space")
     tab_to(rf"Начало {BUTTON}")
     tab_to(rf"Ещё пример {BUTTON}")
     tab_to(rf"Выход {BUTTON}")
     # The answer box tells the task again, and how to write the answer.
-    steps.said_after("answer box", key("Tab"), r"Ответ.*",
-                     rf".*{TASK}\. Без пробелов\. Буквы строчные\. Порядок слагаемых сохранить.*")
+    steps.said_after("answer box", key("Tab"), r"Ответ entry", r".*Порядок слагаемых сохранить")
     steps.said_after("type a wrong answer", lambda: xdotool(environment, "type", "0"), r"0")
     tab_to(rf"Принять ответ {BUTTON}")
-    steps.said_after("accept", key("space"), r"Ошибка")
-    steps.said_after("accept again", key("space"), r"Ответ уже принят")
-    tab_to(r"Ответ.*", backwards=True)
+    steps.heard_after("accept", key("space"), r"Ошибка\.?")
+    steps.heard_after("accept again", key("space"), r"Ответ уже принят\.?")
+    tab_to(r"Ответ entry.*", backwards=True)
     tab_to(rf"Выход {BUTTON}", backwards=True)
     tab_to(rf"Ещё пример {BUTTON}", backwards=True)
-    steps.said_after("next", key("space"), rf"Ошибок 1\. Вопрос 2\. {TASK}")
+    steps.heard_after("next", key("space"), SPOKEN_TASK)
     # An answer typed and never accepted holds the drill back.
     tab_to(rf"Выход {BUTTON}")
-    tab_to(r"Ответ.*")
+    tab_to(r"Ответ entry")
     steps.said_after("type an answer", lambda: xdotool(environment, "type", "1"), r"1")
     tab_to(rf"Выход {BUTTON}", backwards=True)
     tab_to(rf"Ещё пример {BUTTON}", backwards=True)
-    steps.said_after("confirm first", key("space"), r".*Подтвердите принятие введённого ответа.*")
-    steps.said_after("notice closed", key("space"), rf"Ещё пример {BUTTON}")
-
+    steps.heard_after("confirm first", key("space"), CONFIRM_FIRST)
+    steps.said_after("notice closed", key("space"), r"space")
+    tab_to(rf"Выход {BUTTON}")
 
 if __name__ == "__main__":
     sys.exit(main(lambda home, log, heard_log, children: run(sys.argv[1], home, log, heard_log, children)))

@@ -187,13 +187,13 @@ class HeardLog:
         with self.changed:
             return len(self.texts)
 
-    def wait_for(self, pattern):
+    def wait_for(self, pattern, start=0):
         """Waits until the synthesizer has been given a text matching
-        pattern."""
+        pattern, since start."""
         wanted = re.compile(pattern)
         deadline = time.monotonic() + WAIT_SECONDS
         with self.changed:
-            while not any(wanted.fullmatch(text) for text in self.texts):
+            while not any(wanted.fullmatch(text) for text in self.texts[start:]):
                 left = deadline - time.monotonic()
                 if left <= 0:
                     return False
@@ -392,22 +392,46 @@ class Steps:
         action()
         said = self.log.wait_for(start, expected[-1])
         heard = self.heard_log.heard(heard_start)
-        print(f"{name} ({time.monotonic() - began:.1f} s):")
-        for utterance in said or []:
-            print(f"    {utterance!r}")
-        for text in heard:
-            print(f"    heard: {text!r}")
+        self._report(name, began, said or [], heard)
         if said is None:
             self.failures.append(
                 f"{name}: nothing matching {expected[-1]!r} was said; Orca said {self.log.speech(start)!r}")
             return heard
         if not said_as_expected(said, expected, self.exact):
             self.failures.append(f"{name}: expected {list(expected)!r}, Orca said {said!r}")
+        self._check_heard(name, heard)
+        return heard
+
+    def heard_after(self, name, action, last):
+        """Runs action, waits until the synthesizer has got a text matching
+        last, and checks what it got; for what Orca says in its own ways
+        (a live region, an alert) with the words that matter the same.
+        Returns the synthesizer's texts of the step."""
+        start = self.log.mark()
+        heard_start = self.heard_log.mark()
+        began = time.monotonic()
+        action()
+        arrived = self.heard_log.wait_for(last, heard_start)
+        heard = self.heard_log.heard(heard_start)
+        self._report(name, began, self.log.speech(start), heard)
+        if not arrived:
+            self.failures.append(f"{name}: the synthesizer got {heard!r}, nothing matching {last!r}")
+            return heard
+        self._check_heard(name, heard)
+        return heard
+
+    def _report(self, name, began, said, heard):
+        print(f"{name} ({time.monotonic() - began:.1f} s):")
+        for utterance in said:
+            print(f"    {utterance!r}")
+        for text in heard:
+            print(f"    heard: {text!r}")
+
+    def _check_heard(self, name, heard):
         if (missing := heard_in_order(heard, self.heard.get(name, []))) is not None:
             self.failures.append(f"{name}: the synthesizer got {heard!r}, with nothing matching {missing!r}")
         if found := heard_any_of(heard, self.unheard):
             self.failures.append(f"{name}: the synthesizer got {heard!r}, with {found!r}")
-        return heard
 
 
 def said_as_expected(said, expected, exact):

@@ -1,8 +1,9 @@
 // The page at 1× beside the desktop's main window in the same state, pixel by
-// pixel: at launch, and with the first task on view after "Начало". The
-// desktop side (TILMORA_COMPARE_TOOL, tests/program/compare_with_page) draws
-// the window, prints where the two differ, writes its own picture and an
-// image of the differences, and fails above its limits.
+// pixel: at launch, and with each task on view after "Начало" and "Ещё
+// пример". The desktop side (TILMORA_COMPARE_TOOL,
+// tests/program/compare_with_page) draws the window, prints where the two
+// differ, writes its own picture and an image of the differences, and fails
+// above its limits.
 import { execFileSync } from 'node:child_process';
 import { test, expect } from '@playwright/test';
 import { open, problemOf, text } from './drill.mjs';
@@ -22,10 +23,16 @@ async function shotOfDrill(page, path) {
   await page.locator('#Form1').screenshot({ path, animations: 'disabled', caret: 'hide' });
 }
 
-// Runs the desktop side; its report goes to the test's output either way.
-function compare(testInfo, name, firstProblem) {
+// The colour the page gives the verdict, as R,G,B.
+const verdictColour = (page) => page.locator('#Label8')
+  .evaluate((label) => getComputedStyle(label).color.match(/\d+/g).slice(0, 3).join(','));
+
+// Runs the desktop side with the problems asked so far; its report goes to
+// the test's output either way.
+async function compare(page, testInfo, name, problems = []) {
   const [shot, desktop, diff] = ['page', 'desktop', 'diff'].map((what) => testInfo.outputPath(`${name}-${what}.png`));
-  const args = [shot, desktop, diff, ...(firstProblem ? [String(firstProblem)] : [])];
+  await shotOfDrill(page, shot);
+  const args = ['--verdict-colour', await verdictColour(page), shot, desktop, diff, ...problems.map(String)];
   let report;
   let passed = true;
   try {
@@ -47,18 +54,28 @@ test.describe('the page beside the desktop window', () => {
 
   test('at launch', async ({ page }, testInfo) => {
     await open(page);
-    await shotOfDrill(page, testInfo.outputPath('launch-page.png'));
-    const { passed, report } = compare(testInfo, 'launch');
+    const { passed, report } = await compare(page, testInfo, 'launch');
     expect(passed, report).toBe(true);
   });
 
-  test('with the first task on view', async ({ page }, testInfo) => {
+  // Every task, question number and mistakes count of a drill left
+  // unanswered, one after another.
+  test('each task on view', async ({ page }, testInfo) => {
+    test.setTimeout(180000);
     await open(page);
     await page.click('#Command2');
-    const problem = problemOf(await text(page, 'Label1'));
-    expect(problem).toBeTruthy();
-    await shotOfDrill(page, testInfo.outputPath('task-page.png'));
-    const { passed, report } = compare(testInfo, 'task', problem.number);
-    expect(passed, report).toBe(true);
+    const problems = [];
+    const failed = [];
+    for (let position = 1; position <= 20; ++position) {
+      const problem = problemOf(await text(page, 'Label1'));
+      expect(problem).toBeTruthy();
+      problems.push(problem.number);
+      const { passed, report } = await compare(page, testInfo, `task-${position}`, problems);
+      if (!passed)
+        failed.push(`question ${position}, problem ${problem.number}:\n${report}`);
+      if (position < 20)
+        await page.click('#Command5');
+    }
+    expect(failed, failed.join('\n')).toEqual([]);
   });
 });
