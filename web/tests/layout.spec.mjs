@@ -42,6 +42,9 @@ test.beforeEach(async ({ page }) => {
 });
 
 test('texts, places, colours and fonts as the window draws them', async ({ page }) => {
+  // From 707 px wide, the window's own layout, with nothing to scroll sideways.
+  await page.setViewportSize({ width: 707, height: 720 });
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(707);
   expect(await boxIn(page, 'Form1')).toEqual([0, 0, 706, 487]);
   expect(await boxIn(page, 'Backdrop')).toEqual([0, 0, 707, 488]);
   for (const [id, left, top, width, height, launchText, colour] of controls) {
