@@ -1,5 +1,9 @@
 // After one visit the drill works with no network; the page stores and
 // sends nothing of its own, and asks for nothing once loaded.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test, expect } from '@playwright/test';
 import { answer, open, problemOf, text } from './drill.mjs';
 
@@ -51,4 +55,34 @@ test('no cookie, nothing stored, no request once loaded', async ({ page, context
   const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
   expect(policy).toContain("script-src 'self' 'wasm-unsafe-eval'");
   expect(policy).toContain("default-src 'self'");
+});
+
+// A copy of the site on a server of its own, then changed in place as a
+// new build would change it: another page, another worker.
+test('a changed site replaces the kept one whole', async ({ page, context }) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tilmora-site-'));
+  fs.cpSync(process.env.TILMORA_SITE, folder, { recursive: true });
+  const server = spawn('python3', [path.resolve('../serve.py'), folder, '--port', '0']);
+  try {
+    const address = await new Promise((resolve) => server.stdout.once('data', (data) => resolve(String(data).trim())));
+    await page.goto(address);
+    await page.waitForSelector('html[data-ready]');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const [before] = await page.evaluate(() => caches.keys());
+    const change = (file, from, to) => fs.writeFileSync(path.join(folder, file),
+      fs.readFileSync(path.join(folder, file), 'utf8').replace(from, to));
+    change('index.html', '<title>', '<meta name="site" content="next"><title>');
+    change('sw.js', /const version = '(\w+)'/, "const version = '$1next'");
+
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await expect.poll(() => page.evaluate(() => caches.keys())).toEqual([`${before}next`]);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('html[data-ready]');
+    expect(await page.locator('meta[name="site"]').getAttribute('content')).toBe('next');
+    await context.setOffline(false);
+  } finally {
+    server.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 });
