@@ -138,3 +138,15 @@ test('the notices are modal: nothing under them takes a press', async ({ page })
   await dismissNotice(page, noticeTexts.confirmAnswer, 'NoticeInformation');
   expect(await focused(page)).toBe('Command5');
 });
+
+for (const ratio of [1, 2, 3]) {
+  test.describe(`at device pixel ratio ${ratio}`, () => {
+    test.use({ deviceScaleFactor: ratio });
+    test('the backdrop made for the ratio', async ({ page }) => {
+      const picture = await page.locator('#Backdrop').evaluate((img) => [img.currentSrc.split('/').at(-1), img.naturalWidth]);
+      // The width descriptors scale the natural size back to CSS pixels.
+      expect(picture).toEqual([ratio === 1 ? 'background.jpg' : `background@${ratio}x.jpg`, 707]);
+      expect(await boxIn(page, 'Backdrop')).toEqual([0, 0, 707, 488]);
+    });
+  });
+}
