@@ -129,6 +129,7 @@ const announcer = new Announcer($('Announcer'));
 const answerBox = $('Text1');
 const rules = $('Form2');
 const notice = $('Notice');
+const backdrop = $('Backdrop');
 
 function refresh() {
   $('Label1').textContent = drill.expressionText();
@@ -247,7 +248,7 @@ if (!document.activeElement || document.activeElement === document.body)
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
     // The picture this screen took, which the worker could not see fetched.
-    registration.active?.postMessage({ keep: [$('Backdrop').currentSrc] });
+    registration.active?.postMessage({ keep: [backdrop.currentSrc] });
   }).catch(() => {});
 }
 document.documentElement.dataset.ready = '';

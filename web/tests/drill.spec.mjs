@@ -7,6 +7,9 @@ const ways = ['cyrillic', 'latin', 'wrong', 'mixed', 'unanswered', 'confirmFirst
 const variables = (answerText) => [...answerText].filter((c) => c === 'х').length;
 
 test('a drill of twenty problems, each notice, the rules, the end and Выход', async ({ page }) => {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
   await open(page);
   expect(await page.title()).toBe('Тилмора');
   expect(await focused(page)).toBe('Command1');
@@ -121,5 +124,5 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
   await page.waitForSelector('html[data-ready]');
   await expect(page.locator('#Command2')).toBeVisible();
   expect(await text(page, 'Label7')).toBe('');
-  expect(bank.length).toBe(20);
+  expect(errors).toEqual([]);
 });

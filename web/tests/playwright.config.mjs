@@ -10,6 +10,7 @@ export default defineConfig({
   testDir: '.',
   testMatch: /.*\.spec\.mjs$/,
   reporter: [['list']],
+  outputDir: '../../build-web/test-results',
   workers: Number(process.env.TILMORA_WORKERS ?? 4),
   timeout: 60000,
   use: {
