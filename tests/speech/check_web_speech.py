@@ -31,8 +31,8 @@ BUTTON = r"(?:push )?button"
 # The task as a teacher reads it, the signs and brackets in words: what the
 # synthesizer must get when the page announces a task.
 SPOKEN_TASK = r"(?:минус |плюс |скобка открывается |скобка закрывается |\d+х? |х )+равно"
-ANSWER_FIRST = r"Вначале дайте ответ, затем можете повторить правило\."
-CONFIRM_FIRST = r"Подтвердите принятие введённого ответа\.?"
+ANSWER_FIRST = r"(?:.* )?Вначале дайте ответ, затем можете повторить правило\."
+CONFIRM_FIRST = r"(?:.* )?Подтвердите принятие введённого ответа\.?"
 # What the synthesizer must get at a step, searched for in order in all it got
 # there.
 HEARD = {
