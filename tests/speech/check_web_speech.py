@@ -19,17 +19,20 @@ that the synthesizer got the step's words, in order, and no name of a sign.
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
 
+from check_speech import HEARD_TASKS, UNHEARD
 from orca_session import WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
 
 # Orca's words for the page's controls, as it says them on focus.
 BUTTON = r"(?:push )?button"
 
-# The task as a teacher reads it, the signs and brackets in words: what the
-# synthesizer must get when the page announces a task.
+# A task as a teacher reads it, the signs and brackets in words, which ends
+# the page's announcement of a task; the words must be those the desktop's
+# speech test hears for one of the twenty (HEARD_TASKS).
 SPOKEN_TASK = r"(?:минус |плюс |скобка открывается |скобка закрывается |\d+х? |х )+равно"
 ANSWER_FIRST = r"(?:.* )?Вначале дайте ответ, затем можете повторить правило\."
 CONFIRM_FIRST = r"(?:.* )?Подтвердите принятие введённого ответа\.?"
@@ -43,10 +46,6 @@ HEARD = {
     "accept again": [r"Ответ уже принят"],
     "next": [r"\bОшибок 1\b", r"\bВопрос 2\b", SPOKEN_TASK],
 }
-# Words the synthesizer must never get: the names of the signs it reads out
-# where it is given a hyphen for a minus, a bracket or a colon.
-UNHEARD = ["дефис", "левая", "правая", "круглая", "двоеточие"]
-
 CHROMIUM = [
     "chromium",
     # As root, and inside the test's own user namespace, Chromium's sandbox
@@ -116,10 +115,16 @@ def drive(steps, heard_log, environment, home, address, children):
     def tab_to(spoken, backwards=False):
         steps.said_after("Tab", key("shift+Tab" if backwards else "Tab"), spoken)
 
+    def task_after(name, action):
+        heard = steps.heard_after(name, action, SPOKEN_TASK)
+        tasks = [text for before, text in zip(heard, heard[1:]) if re.fullmatch(r"Вопрос \d+\.", before)]
+        if not tasks or tasks[0] not in HEARD_TASKS:
+            steps.failures.append(f"{name}: the synthesizer got {heard!r}, with none of the twenty tasks")
+
     # The page is read out from the focus on, which starts on Правила.
     steps.said_after("launch", launch, r".* frame")
     tab_to(rf"Начало {BUTTON}")
-    steps.heard_after("start", key("space"), SPOKEN_TASK)
+    task_after("start", key("space"))
     # Right after the start the rules wait for an answer: the notice is read
     # as it opens, with the focus on its OK, which gives the focus back.
     tab_to(rf"Правила {BUTTON}", backwards=True)
@@ -137,7 +142,7 @@ def drive(steps, heard_log, environment, home, address, children):
     tab_to(r"Ответ entry.*", backwards=True)
     tab_to(rf"Выход {BUTTON}", backwards=True)
     tab_to(rf"Ещё пример {BUTTON}", backwards=True)
-    steps.heard_after("next", key("space"), SPOKEN_TASK)
+    task_after("next", key("space"))
     # An answer typed and never accepted holds the drill back.
     tab_to(rf"Выход {BUTTON}")
     tab_to(r"Ответ entry")
