@@ -1,13 +1,14 @@
 // Compares a screenshot of the drill's page with the main window as the
-// program draws it in the same state: at launch, or after "Начало" and
-// presses of "Ещё пример" on an empty answer box, with the given problems
-// asked in turn. Prints the share of pixels that differ, for the whole window
-// and for each control, where they lie, and how far a control's pixels are
-// off if shifting them explains the difference; writes the window's own
+// program draws it in the same state: at launch, or after "Начало" with the
+// given problems asked in turn, each answered with the text after its "="
+// typed and "Принять ответ" pressed, if one is given, and left by "Ещё
+// пример" but for the last. Prints the share of pixels that differ, for the whole window
+// and for each control, where they lie, and where each control's ink lies
+// in both; writes the window's own
 // picture and an image of the differences; exits 1 if the page is off by
 // more than the renderers' differences.
 //
-//   compare_with_page [--verdict-colour R,G,B] PAGE_PNG DESKTOP_PNG DIFF_PNG [PROBLEM...]
+//   compare_with_page [--verdict-colour R,G,B] PAGE_PNG DESKTOP_PNG DIFF_PNG [PROBLEM[=ANSWER]...]
 //
 // --verdict-colour is the colour the page gives the verdict's text where it
 // differs from the desktop's on purpose (a darker red that reads better):
@@ -16,11 +17,13 @@
 
 #include "tests/support/scripted_random.h"
 #include "tests/support/shots.h"
+#include "tests/support/typing.h"
 #include "ui/look.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -35,22 +38,25 @@
 
 namespace {
 
-// Two renderers of the same JPEG, fonts and colours round differently: a
-// pixel counts as different only beyond this step in some channel.
-constexpr int tolerance = 24;
-// A different pixel is on an edge where either picture changes by this much
-// in lightness within its 3 × 3 neighbourhood: the rim of a glyph, a frame.
+// A pixel lies on an edge where either picture changes by this much in
+// lightness within its 3 × 3 neighbourhood: the rim of a glyph, a frame.
 constexpr int edgeContrast = 64;
+// How far a pixel's colour may be off in a channel before it counts as
+// different. On edges Chromium and Qt smooth the same glyphs differently;
+// elsewhere both decode the same JPEG and fill the same colours, and all but
+// a handful of pixels are equal.
+constexpr int edgeTolerance = 24;
+constexpr int flatTolerance = 4;
 // What the page may differ by. Chromium and Qt place and smooth the same
-// glyphs a little differently: 0.9–1.0% of the window, up to 10.4% of one
+// glyphs a little differently: 0.75–0.93% of the window, up to 10.4% of one
 // label, all on the glyphs' edges. A label or button a pixel off, or a font
-// half a point larger, makes 21–25% of that control differ, and a shift
-// explains it; a wrong fill or frame colour shows off every edge.
+// half a point larger, makes 21–25% of that control differ and moves its
+// ink; a fill a few steps off in colour shows off every edge.
 constexpr double allowedShare = 3.0;
 constexpr double allowedControlShare = 15.0;
 constexpr double allowedOffEdgeShare = 0.05;
-// How far a control's pixels are searched for when shifted.
-constexpr int searchShift = 4;
+// A pixel this far from a control's back colour is ink.
+constexpr int inkDistance = 128;
 
 int lightness(QRgb pixel)
 {
@@ -142,12 +148,25 @@ void recolourIn(QImage &image, const QRect &area, Recolour recolour)
     }
 }
 
-// The pixels of one area that differ, and where.
+// The pixels of one area that differ, and where; and where each picture has
+// ink there: pixels far from the area's back colour, the cores of glyphs and
+// the dark rims of frames, leaving out the faint edges of smoothing.
 struct Tally {
     int pixels = 0;
     int differ = 0;
     int offEdge = 0;
     QRect where;
+    QRgb back = 0;
+    QRect desktopInk;
+    QRect pageInk;
+
+    void addInk(int x, int y, QRgb desktop, QRgb page)
+    {
+        if (distance(desktop, back) > inkDistance)
+            desktopInk |= QRect(x, y, 1, 1);
+        if (distance(page, back) > inkDistance)
+            pageInk |= QRect(x, y, 1, 1);
+    }
 
     void add(int x, int y, bool differs, bool edge)
     {
@@ -162,35 +181,17 @@ struct Tally {
     double share() const { return pixels ? 100.0 * differ / pixels : 0.0; }
 };
 
-int differingIn(const QImage &desktop, const QImage &page, const QRect &area, QPoint shift)
+// Where two boxes of ink differ by more than the renderers do: they smooth
+// the ends of a line of text a pixel apart now and then, but never move the
+// whole of it, nor one end by more.
+bool misplaced(const QRect &desktop, const QRect &page)
 {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QPoint there(x + shift.x(), y + shift.y());
-            if (!page.rect().contains(there) || distance(desktop.pixel(x, y), page.pixel(there)) > tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
-
-// The shift of the page's pixels that best matches the desktop's in area,
-// if it removes at least half the differences there.
-QPoint bestShift(const QImage &desktop, const QImage &page, const QRect &area, int differ)
-{
-    QPoint best;
-    int fewest = differ;
-    for (int dy = -searchShift; dy <= searchShift; ++dy) {
-        for (int dx = -searchShift; dx <= searchShift; ++dx) {
-            const int count = differingIn(desktop, page, area, QPoint(dx, dy));
-            if (count < fewest) {
-                fewest = count;
-                best = QPoint(dx, dy);
-            }
-        }
-    }
-    return fewest * 2 <= differ ? best : QPoint();
+    if (desktop.isNull() || page.isNull())
+        return desktop.isNull() != page.isNull();
+    const int moves[4] = {page.left() - desktop.left(), page.right() - desktop.right(), page.top() - desktop.top(),
+                          page.bottom() - desktop.bottom()};
+    const bool farther = std::any_of(std::begin(moves), std::end(moves), [](int move) { return std::abs(move) > 1; });
+    return farther || (moves[0] != 0 && moves[0] == moves[1]) || (moves[2] != 0 && moves[2] == moves[3]);
 }
 
 QString describe(const QRect &rect)
@@ -199,13 +200,21 @@ QString describe(const QRect &rect)
                          : QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// The main window, active as a student finds it; with problems, after
-// "Начало" and a press of "Ещё пример" for each problem after the first.
-std::unique_ptr<MainWindow> openWindow(const std::vector<int> &problems)
+// A problem asked, and the answer accepted for it, if any.
+struct Step {
+    int problem = 0;
+    std::optional<QString> answer;
+};
+
+// The main window, active as a student finds it, after steps.
+std::unique_ptr<MainWindow> openWindow(const std::vector<Step> &steps)
 {
+    std::vector<int> order;
+    for (const Step &step : steps)
+        order.push_back(step.problem);
     std::unique_ptr<RandomSource> random = std::make_unique<ClockRandomSource>();
-    if (!problems.empty())
-        random = std::make_unique<ScriptedRandom>(drawsFor(problems));
+    if (!order.empty())
+        random = std::make_unique<ScriptedRandom>(drawsFor(order));
     auto window = std::make_unique<MainWindow>(std::move(random));
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
@@ -213,10 +222,18 @@ std::unique_ptr<MainWindow> openWindow(const std::vector<int> &problems)
     auto press = [&](const char *name) {
         QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
     };
-    if (!problems.empty())
+    if (!steps.empty())
         press("Command2");
-    for (std::size_t advance = 1; advance < problems.size(); ++advance)
-        press("Command5");
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        if (at > 0)
+            press("Command5");
+        if (steps[at].answer) {
+            auto *answerBox = window->findChild<QLineEdit *>(QStringLiteral("Text1"));
+            QTest::mouseClick(answerBox, Qt::LeftButton);
+            typeText(answerBox, *steps[at].answer);
+            press("Command3");
+        }
+    }
     return window;
 }
 
@@ -240,18 +257,22 @@ int main(int argc, char *argv[])
                      "usage: compare_with_page [--verdict-colour R,G,B] PAGE_PNG DESKTOP_PNG DIFF_PNG [PROBLEM...]\n");
         return 2;
     }
-    std::vector<int> problems;
+    std::vector<Step> steps;
     for (const QString &argument : arguments.mid(3)) {
-        const int problem = argument.toInt();
-        if (problem < 1 || problem > 20 || std::count(problems.begin(), problems.end(), problem)) {
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        Step step{argument.left(equals).toInt(), {}};
+        if (equals >= 0)
+            step.answer = argument.mid(equals + 1);
+        const bool askedBefore = std::any_of(steps.begin(), steps.end(), [&](const Step &s) { return s.problem == step.problem; });
+        if (step.problem < 1 || step.problem > 20 || askedBefore) {
             std::fprintf(stderr, "compare_with_page: no problem %s, or asked twice\n", qPrintable(argument));
             return 2;
         }
-        problems.push_back(problem);
+        steps.push_back(step);
     }
 
     Look::useProgramStyle();
-    const std::unique_ptr<MainWindow> window = openWindow(problems);
+    const std::unique_ptr<MainWindow> window = openWindow(steps);
     QImage desktop = shotOf(window.get());
     const QImage page = QImage(arguments[0]).convertToFormat(QImage::Format_RGB32);
     if (page.isNull()) {
@@ -278,6 +299,8 @@ int main(int argc, char *argv[])
         for (const Area &area : areas)
             recolourIn(desktop, area.rect, {drawn.rgb(), *verdictColour});
     }
+    for (Area &area : areas)
+        area.tally.back = commonest(desktop, area.rect);
     Tally whole;
     Tally between;
 
@@ -286,11 +309,14 @@ int main(int argc, char *argv[])
         for (int x = 0; x < desktop.width(); ++x) {
             const QRgb mine = desktop.pixel(x, y);
             const bool inPage = page.rect().contains(x, y);
-            const bool differs = !inPage || distance(mine, page.pixel(x, y)) > tolerance;
             const bool edge = onEdge(desktop, x, y) || (inPage && onEdge(page, x, y));
+            const bool differs = !inPage || distance(mine, page.pixel(x, y)) > (edge ? edgeTolerance : flatTolerance);
             whole.add(x, y, differs, edge);
             auto in = std::find_if(areas.begin(), areas.end(), [&](const Area &a) { return a.rect.contains(x, y); });
-            (in == areas.end() ? between : in->tally).add(x, y, differs, edge);
+            Tally &tally = in == areas.end() ? between : in->tally;
+            tally.add(x, y, differs, edge);
+            if (inPage)
+                tally.addInk(x, y, mine, page.pixel(x, y));
             // The desktop's picture faded to grey; a different pixel in red,
             // orange where it lies on an edge.
             const int grey = 160 + lightness(mine) * 95 / 255;
@@ -302,25 +328,28 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "compare_with_page: cannot write %s\n", qPrintable(path));
     }
 
-    std::printf("%-10s %8s %8s %7s %9s  %-18s %s\n", "area", "pixels", "differ", "share", "off edge", "where",
-                "page's pixels lie off by");
-    auto row = [&](const QString &name, const Tally &tally, const QString &shift) {
-        std::printf("%-10s %8d %8d %6.2f%% %9d  %-18s %s\n", qPrintable(name), tally.pixels, tally.differ,
-                    tally.share(), tally.offEdge, qPrintable(describe(tally.where)), qPrintable(shift));
+    std::printf("%-10s %8s %8s %7s %9s  %-18s %-18s %s\n", "area", "pixels", "differ", "share", "off edge", "where",
+                "ink, desktop", "ink, page");
+    auto row = [&](const QString &name, const Tally &tally) {
+        std::printf("%-10s %8d %8d %6.2f%% %9d  %-18s %-18s %s\n", qPrintable(name), tally.pixels, tally.differ,
+                    tally.share(), tally.offEdge, qPrintable(describe(tally.where)),
+                    qPrintable(describe(tally.desktopInk)),
+                    tally.desktopInk == tally.pageInk ? "same" : qPrintable(describe(tally.pageInk)));
     };
     QStringList faults;
     for (const Area &area : areas) {
-        const QPoint shift = area.tally.differ ? bestShift(desktop, page, area.rect, area.tally.differ) : QPoint();
-        row(area.name, area.tally, shift.isNull() ? QString() : QStringLiteral("%1, %2").arg(shift.x()).arg(shift.y()));
-        if (!shift.isNull())
-            faults << QStringLiteral("%1: the page's pixels lie %2, %3 px off the desktop's")
-                          .arg(area.name).arg(shift.x()).arg(shift.y());
+        row(area.name, area.tally);
+        if (misplaced(area.tally.desktopInk, area.tally.pageInk))
+            faults << QStringLiteral("%1: its ink lies at %2 on the desktop, at %3 on the page")
+                          .arg(area.name, describe(area.tally.desktopInk), describe(area.tally.pageInk));
         if (area.tally.share() > allowedControlShare)
-            faults << QStringLiteral("%1: %2%% differ, more than %3%%")
+            faults << QStringLiteral("%1: %2% differ, more than %3%")
                           .arg(area.name).arg(area.tally.share(), 0, 'f', 2).arg(allowedControlShare);
     }
-    row(QStringLiteral("between"), between, {});
-    row(QStringLiteral("window"), whole, {});
+    // The backdrop shows through between the controls: its ink says nothing.
+    between.desktopInk = between.pageInk = whole.desktopInk = whole.pageInk = {};
+    row(QStringLiteral("between"), between);
+    row(QStringLiteral("window"), whole);
 
     const double offEdgeShare = 100.0 * whole.offEdge / whole.pixels;
     std::printf("differ: %.3f%% of the window (at most %.2f%%), off every edge %.3f%% (at most %.2f%%)\n",

@@ -27,12 +27,13 @@ async function shotOfDrill(page, path) {
 const verdictColour = (page) => page.locator('#Label8')
   .evaluate((label) => getComputedStyle(label).color.match(/\d+/g).slice(0, 3).join(','));
 
-// Runs the desktop side with the problems asked so far; its report goes to
-// the test's output either way.
-async function compare(page, testInfo, name, problems = []) {
+// Runs the desktop side with the steps so far, each a problem's number and
+// the answer accepted for it (compare_with_page's PROBLEM[=ANSWER]); its
+// report goes to the test's output either way.
+async function compare(page, testInfo, name, steps = []) {
   const [shot, desktop, diff] = ['page', 'desktop', 'diff'].map((what) => testInfo.outputPath(`${name}-${what}.png`));
   await shotOfDrill(page, shot);
-  const args = ['--verdict-colour', await verdictColour(page), shot, desktop, diff, ...problems.map(String)];
+  const args = ['--verdict-colour', await verdictColour(page), shot, desktop, diff, ...steps];
   let report;
   let passed = true;
   try {
@@ -58,19 +59,24 @@ test.describe('the page beside the desktop window', () => {
     expect(passed, report).toBe(true);
   });
 
-  // Every task, question number and mistakes count of a drill left
-  // unanswered, one after another.
+  // Every task, question number and mistakes count of a drill, with right,
+  // wrong and no answers in turn, each after its acceptance.
   test('each task on view', async ({ page }, testInfo) => {
     test.setTimeout(180000);
     await open(page);
     await page.click('#Command2');
-    const problems = [];
+    const steps = [];
     const failed = [];
     for (let position = 1; position <= 20; ++position) {
       const problem = problemOf(await text(page, 'Label1'));
       expect(problem).toBeTruthy();
-      problems.push(problem.number);
-      const { passed, report } = await compare(page, testInfo, `task-${position}`, problems);
+      const typed = [problem.cyrillic, '0', problem.latin, null][(position - 1) % 4];
+      if (typed !== null) {
+        await page.fill('#Text1', typed);
+        await page.click('#Command3');
+      }
+      steps.push(typed === null ? `${problem.number}` : `${problem.number}=${typed}`);
+      const { passed, report } = await compare(page, testInfo, `task-${position}`, steps);
       if (!passed)
         failed.push(`question ${position}, problem ${problem.number}:\n${report}`);
       if (position < 20)
