@@ -147,7 +147,7 @@ function showNotice({ text, icon }) {
   const returnTo = document.activeElement;
   $('NoticeText').textContent = text;
   for (const id of ['NoticeWarning', 'NoticeInformation'])
-    $(id).hidden = id !== icon;
+    $(id).toggleAttribute('hidden', id !== icon);
   notice.addEventListener('close', () => returnTo?.focus({ preventScroll: true }), { once: true });
   notice.showModal();
   $('NoticeOk').focus();

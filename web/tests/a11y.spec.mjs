@@ -75,6 +75,16 @@ const spokenTasks = {
   '-(-6+3х) =': '\u2212 скобка открывается \u22126+3х скобка закрывается =',
 };
 
+test('tasks in their spoken forms', async ({ page }) => {
+  await open(page);
+  // The page's own module, already loaded: importing it again runs nothing.
+  const said = await page.evaluate(async (tasks) => {
+    const { spoken } = await import(new URL('main.js', document.baseURI).href);
+    return tasks.map(spoken);
+  }, Object.keys(spokenTasks));
+  expect(said).toEqual(Object.values(spokenTasks));
+});
+
 test('the live region says what each press changed, once', async ({ page }) => {
   await open(page);
   const region = page.locator('#Announcer');

@@ -31,6 +31,7 @@ export async function dismissNotice(page, textOfNotice, icon) {
   await expect(page.locator('#NoticeCaption')).toHaveText('Тилмора');
   await expect(page.locator('#NoticeText')).toHaveText(textOfNotice);
   await expect(page.locator(`#${icon}`)).toBeVisible();
+  await expect(page.locator('#Notice .icon:visible')).toHaveCount(1);
   expect(await focused(page)).toBe('NoticeOk');
   await page.click('#NoticeOk');
   await expect(notice).toBeHidden();

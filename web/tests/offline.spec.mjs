@@ -69,13 +69,27 @@ test('a changed site replaces the kept one whole', async ({ page, context }) => 
     await page.waitForSelector('html[data-ready]');
     await page.evaluate(() => navigator.serviceWorker.ready);
     const [before] = await page.evaluate(() => caches.keys());
-    const change = (file, from, to) => fs.writeFileSync(path.join(folder, file),
-      fs.readFileSync(path.join(folder, file), 'utf8').replace(from, to));
+    // Dated later: the server's Last-Modified counts whole seconds, and the
+    // browser revalidates against it.
+    const later = new Date(Date.now() + 10000);
+    const change = (file, from, to) => {
+      const at = path.join(folder, file);
+      fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
+      fs.utimesSync(at, later, later);
+    };
     change('index.html', '<title>', '<meta name="site" content="next"><title>');
     change('sw.js', /const version = '(\w+)'/, "const version = '$1next'");
 
-    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-    await expect.poll(() => page.evaluate(() => caches.keys())).toEqual([`${before}next`]);
+    // As a browser checks for a new worker on a visit.
+    expect(await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing ?? registration.waiting;
+      while (worker && !['activated', 'redundant'].includes(worker.state))
+        await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+      return worker?.state;
+    })).toBe('activated');
+    expect(await page.evaluate(() => caches.keys())).toEqual([`${before}next`]);
     await context.setOffline(true);
     await page.reload();
     await page.waitForSelector('html[data-ready]');

@@ -34,7 +34,15 @@ test('fits the width, every control large enough to touch, the same order', asyn
   const box = page.locator('#Text1');
   for (const [name, value] of [['autocapitalize', 'off'], ['autocorrect', 'off'], ['spellcheck', 'false'], ['autocomplete', 'off']])
     expect(await box.getAttribute(name)).toBe(value);
+  // The rules' close button and the notice's OK too.
+  await page.locator('#Command1').tap();
   await page.locator('#Command2').tap();
+  await page.locator('#Command1').tap();
+  for (const id of ['Form2Close', 'NoticeOk']) {
+    const control = await page.locator(`#${id}`).boundingBox();
+    expect(Math.min(control.width, control.height), id).toBeGreaterThanOrEqual(44);
+  }
+  await page.locator('#NoticeOk').tap();
   expect(await text(page, 'Label7')).toBe('1');
   // Out of sight beyond the view's right edge, and still in the focus order.
   const [start, form] = await Promise.all(['#Command2', '#Form1'].map((s) => page.locator(s).boundingBox()));
