@@ -115,8 +115,12 @@ def drive(steps, heard_log, environment, home, address, children):
     def tab_to(spoken, backwards=False):
         steps.said_after("Tab", key("shift+Tab" if backwards else "Tab"), spoken)
 
+    # A step whose announcement ends in a task, which must be one of the
+    # twenty; one that never came is already a failure of its own.
     def task_after(name, action):
         heard = steps.heard_after(name, action, SPOKEN_TASK)
+        if not any(re.fullmatch(SPOKEN_TASK, text) for text in heard):
+            return
         tasks = [text for before, text in zip(heard, heard[1:]) if re.fullmatch(r"Вопрос \d+\.", before)]
         if not tasks or tasks[0] not in HEARD_TASKS:
             steps.failures.append(f"{name}: the synthesizer got {heard!r}, with none of the twenty tasks")
