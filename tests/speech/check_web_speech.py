@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the Orca screen reader says of the drill's page in Chromium while a
-student starts the drill, asks for the rules too early, answers wrongly and
-moves on, with real key presses on a virtual X display, and what the speech
+student reads the rules, starts the drill, asks for the rules too early,
+answers wrongly and moves on, with real key presses on a virtual X display, and what the speech
 synthesizer is given to say.
 
     check_web_speech.py SITE_FOLDER
@@ -24,6 +24,7 @@ import subprocess
 import sys
 import time
 
+import check_speech
 from check_speech import HEARD_TASKS, UNHEARD
 from orca_session import WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
 
@@ -40,6 +41,7 @@ CONFIRM_FIRST = r"(?:.* )?Подтвердите принятие введённ
 # there.
 HEARD = {
     "launch": [r"Finished loading Тилмора\."],
+    "rules": check_speech.HEARD["rules"],
     "start": [r"\bВопрос 1\b", SPOKEN_TASK],
     "answer box": [r"\bОтвет\b", SPOKEN_TASK, r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
     "accept": [r"\bОшибка\b"],
@@ -127,6 +129,10 @@ def drive(steps, heard_log, environment, home, address, children):
 
     # The page is read out from the focus on, which starts on Правила.
     steps.said_after("launch", launch, r".* frame")
+    # The rules may be read before the start: the whole rule is read out as
+    # they open, and Escape closes them, the focus back on Правила.
+    steps.heard_after("rules", key("space"), r".*скобка закрывается равно минус х плюс 6\.?")
+    steps.said_after("close rules", key("Escape"), r"escape")
     tab_to(rf"Начало {BUTTON}")
     task_after("start", key("space"))
     # Right after the start the rules wait for an answer: the notice is read
