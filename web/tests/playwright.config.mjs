@@ -1,6 +1,7 @@
-// The page's tests in Debian's Chromium. scripts/test-web builds the site and
-// the native transcript tool and names them here; the site is served under
-// a sub-path, as a school's server might.
+// The page's tests in Debian's Chromium: every *.spec.mjs of this folder.
+// scripts/test-web builds the site and the native transcript tool and names
+// them in TILMORA_SITE and TILMORA_TRANSCRIPT_TOOL, the browser in CHROMIUM;
+// the site is served under a sub-path, as a school's server might.
 import { defineConfig } from '@playwright/test';
 
 const port = Number(process.env.TILMORA_PORT ?? 8790);
