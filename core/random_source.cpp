@@ -5,9 +5,13 @@
 void ClockRandomSource::seedFromClock()
 {
     // Nanoseconds, so that two launches within the same second differ.
-    const auto ticks = static_cast<std::uint64_t>(
+    seedFromTicks(static_cast<std::uint64_t>(
         std::chrono::system_clock::now().time_since_epoch()
-        / std::chrono::nanoseconds(1));
+        / std::chrono::nanoseconds(1)));
+}
+
+void ClockRandomSource::seedFromTicks(std::uint64_t ticks)
+{
     std::seed_seq seq{static_cast<std::uint32_t>(ticks),
                       static_cast<std::uint32_t>(ticks >> 32)};
     engine_.seed(seq);

@@ -29,6 +29,11 @@ public:
     void seedFromClock() override;
     float next() override;
 
+    // Seeds as seedFromClock() does at that time, given in nanoseconds since
+    // the epoch: a clock that is not the standard library's, as a browser's,
+    // gives the same order for the same time.
+    void seedFromTicks(std::uint64_t ticks);
+
 private:
     std::mt19937 engine_;
 };

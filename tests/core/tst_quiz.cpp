@@ -48,6 +48,7 @@ private slots:
     void bitsBecomeAFloatBelowOne_data();
     void bitsBecomeAFloatBelowOne();
     void clockSourceStaysBelowOne();
+    void clockSourceSeedsFromTicks();
     void clockOrderIsAPermutation();
 
     void firstAnswerIsJudged_data();
@@ -187,6 +188,23 @@ void TestQuiz::clockSourceStaysBelowOne()
     // Uniform: each twentieth gets 10000 ± 10 standard deviations.
     for (int count : hits)
         QVERIFY2(std::abs(count - 10000) < 1000, qPrintable(QString::number(count)));
+}
+
+// Another clock handing the same time gets the same draws: the browser's page
+// seeds this way, and both words of the time count.
+void TestQuiz::clockSourceSeedsFromTicks()
+{
+    constexpr std::uint64_t ticks = 1766112000123456789;
+    ClockRandomSource source, again, otherHighWord;
+    source.seedFromTicks(ticks);
+    again.seedFromTicks(ticks);
+    otherHighWord.seedFromTicks(ticks + (std::uint64_t(1) << 32));
+    const float first[] = {source.next(), source.next(), source.next()};
+    QCOMPARE(first[0], 0.824286461f);
+    QCOMPARE(first[1], 0.561205864f);
+    QCOMPARE(first[2], 0.504251957f);
+    QCOMPARE(again.next(), first[0]);
+    QCOMPARE(otherHighWord.next(), 0.812880337f);
 }
 
 void TestQuiz::clockOrderIsAPermutation()

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from check_speech import SKIP, UNSHARE, WAIT_SECONDS, namespace_refusal, other_orcas
+from orca_session import SKIP, UNSHARE, WAIT_SECONDS, namespace_refusal, other_orcas
 
 SPEECH_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_speech.py")
 

@@ -1,0 +1,62 @@
+// Keeps the site for use without a network. The build names the cache
+// after a hash of the site's files and lists the files every screen needs;
+// each backdrop is kept once a page has shown it. A new site installs a new
+// cache whole and drops the old one, so old and new files never mix.
+const version = '@SITE_HASH@';
+const files = ['./', @SITE_FILES@];
+const cacheName = `tilmora-${version}`;
+const isBackdrop = (url) => /\/background(@\dx)?\.jpg$/.test(url.pathname);
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(cacheName)
+    .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name.startsWith('tilmora-') && name !== cacheName)
+      .map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+self.addEventListener('message', (event) => {
+  const keep = (event.data?.keep ?? []).map((address) => new URL(address, self.location.href))
+    .filter((url) => url.origin === self.location.origin && isBackdrop(url));
+  event.waitUntil(caches.open(cacheName).then((cache) => Promise.all(keep.map(async (url) => {
+    if (!await cache.match(url))
+      await cache.add(url);
+  }))).catch(() => {}));
+});
+
+// From the cache; a backdrop not kept yet from the network, or, offline,
+// any backdrop kept.
+async function answer(request) {
+  const cache = await caches.open(cacheName);
+  const kept = await cache.match(request, { ignoreSearch: true });
+  if (kept)
+    return kept;
+  const url = new URL(request.url);
+  try {
+    const response = await fetch(request);
+    if (response.ok && isBackdrop(url))
+      await cache.put(request, response.clone());
+    return response;
+  } catch (error) {
+    if (isBackdrop(url)) {
+      for (const name of ['background.jpg', 'background@2x.jpg', 'background@3x.jpg']) {
+        const other = await cache.match(new URL(name, self.location.href));
+        if (other)
+          return other;
+      }
+    }
+    if (request.mode === 'navigate')
+      return (await cache.match('./')) ?? Response.error();
+    throw error;
+  }
+}
+
+self.addEventListener('fetch', (event) => {
+  if (event.request.method === 'GET' && new URL(event.request.url).origin === self.location.origin)
+    event.respondWith(answer(event.request));
+});

@@ -1,0 +1,143 @@
+// What a screen reader gets: names and descriptions, the live region's
+// news once per press in the desktop's spoken forms, and no violation axe
+// finds in any state of the page.
+import { createRequire } from 'node:module';
+import { test, expect } from '@playwright/test';
+import { answer, dismissNotice, noticeTexts, open, problemOf, text } from './drill.mjs';
+
+const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+async function violations(page) {
+  if (!await page.evaluate(() => 'axe' in window))
+    await page.addScriptTag({ path: axeSource });
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// Test pages load axe from a file: the page's own policy allows only the site.
+test.use({ bypassCSP: true });
+
+for (const width of [1280, 390]) {
+  test(`no violations at ${width} px in any state`, async ({ page }) => {
+    await page.setViewportSize({ width, height: 800 });
+    await open(page);
+    expect(await violations(page), 'at launch').toEqual([]);
+    await page.click('#Command1');
+    expect(await violations(page), 'rules open').toEqual([]);
+    await page.click('#Form2Close');
+    await page.click('#Command2');
+    await answer(page, '0');
+    expect(await violations(page), 'after a verdict').toEqual([]);
+    await page.click('#Command5');
+    await page.fill('#Text1', 'x');
+    await page.click('#Command5');
+    expect(await violations(page), 'notice open').toEqual([]);
+    await page.click('#NoticeOk');
+    await page.click('#Command7');
+    expect(await violations(page), 'ended').toEqual([]);
+  });
+}
+
+test('names, and the answer box described by its task and format', async ({ page }) => {
+  await open(page);
+  for (const name of ['Правила', 'Начало', 'Ещё пример', 'Выход', 'Принять ответ'])
+    await expect(page.getByRole('button', { name, exact: true })).toHaveCount(1);
+  await expect(page.getByRole('textbox', { name: 'Ответ', exact: true })).toHaveCount(1);
+  await expect(page.getByRole('heading', { name: 'Тилмора', level: 1 })).toHaveCount(1);
+  await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
+    'Без пробелов. Буквы строчные. Порядок слагаемых сохранить.');
+  await page.click('#Command2');
+  const task = await text(page, 'Label1');
+  await expect(page.locator('#Announcer')).toHaveText(/^Вопрос 1\. /);
+  const said = await page.locator('#Announcer').textContent();
+  await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
+    `${said.replace(/^Вопрос 1\. /, '')}. Без пробелов. Буквы строчные. Порядок слагаемых сохранить.`);
+  expect(task.length).toBeGreaterThan(0);
+  await page.click('#Command1');
+  await dismissNotice(page, noticeTexts.answerFirst, 'NoticeWarning');
+  await expect(page.getByRole('dialog', { name: 'Тилмора' })).toHaveCount(0);
+  await answer(page, '0');
+  await page.click('#Command1');
+  await expect(page.getByRole('button', { name: 'Закрыть правила' })).toHaveCount(1);
+  await expect(page.getByRole('dialog', { name: 'Правила' })).toHaveAccessibleDescription(
+    'Чтобы раскрыть скобки, нужно. 1. опустить скобки вместе со знаком перед ними. '
+    + '2. если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком. '
+    + 'скобка открывается 2х\u22127 скобка закрывается = 2х\u22127, 4+ скобка открывается \u22125+х скобка закрывается = 4\u22125+х. '
+    + '2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным знаком. '
+    + '\u2212 скобка открывается х\u22126 скобка закрывается = \u2212х+6.');
+});
+
+// The spoken form of each task, as the desktop's speech gives it.
+const spokenTasks = {
+  '5-(2х+4) =': '5\u2212 скобка открывается 2х+4 скобка закрывается =',
+  ' -(4х+5) =': '\u2212 скобка открывается 4х+5 скобка закрывается =',
+  '(х+1)-4х =': 'скобка открывается х+1 скобка закрывается \u22124х =',
+  '-(-6+3х) =': '\u2212 скобка открывается \u22126+3х скобка закрывается =',
+};
+
+test('tasks in their spoken forms', async ({ page }) => {
+  await open(page);
+  // The page's own module, already loaded: importing it again runs nothing.
+  const said = await page.evaluate(async (tasks) => {
+    const { spoken } = await import(new URL('main.js', document.baseURI).href);
+    return tasks.map(spoken);
+  }, Object.keys(spokenTasks));
+  expect(said).toEqual(Object.values(spokenTasks));
+});
+
+test('the live region says what each press changed, once', async ({ page }) => {
+  await open(page);
+  const region = page.locator('#Announcer');
+  const heard = [];
+  await page.exposeFunction('heard', (words) => heard.push(words));
+  await region.evaluate((node) => new MutationObserver(() => node.textContent && window.heard(node.textContent))
+    .observe(node, { childList: true, characterData: true, subtree: true }));
+  const press = async (id, expected) => {
+    const before = heard.length;
+    await page.locator(`#${id}`).focus();
+    await page.keyboard.press('Space');
+    if (expected === null) {
+      await page.waitForTimeout(300);
+      expect(heard.length, id).toBe(before);
+    } else {
+      await expect.poll(() => heard.length, id).toBe(before + 1);
+      expect(heard.at(-1), id).toBe(typeof expected === 'function' ? expected() : expected);
+    }
+  };
+  const spokenTask = async () => {
+    const task = await text(page, 'Label1');
+    return spokenTasks[task] ?? null;
+  };
+
+  await press('Command3', 'Опрос ещё не начат');
+  await press('Command5', 'Опрос ещё не начат');
+  await page.click('#Command2');
+  await expect.poll(() => heard.length).toBe(3);
+  const first = await spokenTask();
+  if (first)
+    expect(heard.at(-1)).toBe(`Вопрос 1. ${first}`);
+  expect(heard.at(-1)).toMatch(/^Вопрос 1\. \S/);
+  await press('Command2', 'Опрос уже идёт');
+  await press('Command3', 'Ответ не введён');
+  const problem = problemOf(await text(page, 'Label1'));
+  await page.fill('#Text1', `${problem.latin}0`);
+  await press('Command3', 'Ошибка');
+  await press('Command3', 'Ответ уже принят');
+  await page.click('#Command5');
+  await expect.poll(() => heard.length).toBe(8);
+  expect(heard.at(-1)).toMatch(/^Ошибок 1\. Вопрос 2\. /);
+  const second = problemOf(await text(page, 'Label1'));
+  await page.fill('#Text1', second.cyrillic);
+  await press('Command3', 'Верно');
+  // No mistake made: the count is not told again.
+  await page.click('#Command5');
+  await expect.poll(() => heard.length).toBe(10);
+  expect(heard.at(-1)).toMatch(/^Вопрос 3\. /);
+  // A press the notice answers says nothing more.
+  await page.fill('#Text1', 'x');
+  await page.click('#Command5');
+  await page.click('#NoticeOk');
+  await page.waitForTimeout(300);
+  expect(heard.length).toBe(10);
+  expect(Object.keys(spokenTasks).every((task) => problemOf(task))).toBe(true);
+});
