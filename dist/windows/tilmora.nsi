@@ -94,6 +94,7 @@ FunctionEnd
 ; Wine, and Windows with a changed access list, may leave an administrator
 ; unable to write the folder: a file written and removed there tells.
 Function ${un}RefuseUnlessWritable
+    SetDetailsPrint none
     !if "${un}" == ""
         CreateDirectory "$INSTDIR"
     !endif
@@ -107,6 +108,7 @@ Function ${un}RefuseUnlessWritable
     ${EndIf}
     FileClose $0
     Delete "$INSTDIR\tilmora-write-test.tmp"
+    SetDetailsPrint lastused
 FunctionEnd
 
 ; A running program's file cannot be opened for writing, whichever user's
