@@ -34,7 +34,7 @@ AllowSkipFiles off
 ; The exit codes of the installer and of the uninstaller, for the scripts
 ; that deploy the program (the README lists them too). 1 and 2 are NSIS's own.
 !define EXIT_CANCELLED 1   ; the user pressed "Отмена"
-!define EXIT_FAILED 2      ; a file could not be written or removed after all
+!define EXIT_FAILED 2      ; the installer could not write a file after all its checks
 !define EXIT_OLD_WINDOWS 3 ; Windows older than 10 1809; installer only
 !define EXIT_NOT_ADMIN 4   ; no administrator rights, or the folder is not writable
 !define EXIT_RUNNING 5     ; the installed tilmora.exe runs
@@ -64,9 +64,11 @@ LoadLanguageFile "${NSISDIR}\Contrib\Language files\Russian.nlf"
 ; Russian.nlf puts the program's name, unchanged, where Russian declines it.
 LangString ^SetupCaption ${LANG_RUSSIAN} "Установка Тилморы"
 LangString ^UninstallCaption ${LANG_RUSSIAN} "Удаление Тилморы"
-LangString ^DirText ${LANG_RUSSIAN} "Программа установит Тилмору в указанную папку. Чтобы установить её в другую папку, нажмите кнопку «Обзор…» и укажите её. Нажмите кнопку «Установить», чтобы начать установку."
+LangString ^DirText ${LANG_RUSSIAN} "Программа установит Тилмору в указанную папку. Чтобы выбрать другую папку, нажмите кнопку «Обзор…». Нажмите кнопку «Установить», чтобы начать установку."
 LangString ^DirBrowseText ${LANG_RUSSIAN} "Укажите папку для установки Тилморы:"
 LangString ^BrowseBtn ${LANG_RUSSIAN} "О&бзор…"
+; The message of a file that cannot be written, as AllowSkipFiles off asks.
+LangString ^FileError_NoIgnore ${LANG_RUSSIAN} "Не удаётся записать файл$\r$\n$\t$0$\r$\n«Повторить» — попробовать ещё раз, «Отмена» — прервать установку."
 LangString ^UninstallingText ${LANG_RUSSIAN} "Тилмора будет удалена с этого компьютера. Нажмите кнопку «Удалить», чтобы начать удаление."
 
 ; The folder of the installed version, empty on a first installation.
@@ -196,6 +198,10 @@ Section "Uninstall"
     ; still be started.
     Call un.RefuseWhileRunning
     Delete "$INSTDIR\tilmora.exe"
+    ; Started since the check: then nothing else is removed either.
+    ${If} ${FileExists} "$INSTDIR\tilmora.exe"
+        !insertmacro Refuse ${EXIT_RUNNING} "Тилмора открыта, поэтому удаление отменено."
+    ${EndIf}
     ; Run in place, as the waiting form of QuietUninstallString runs it, the
     ; uninstaller holds its own file open and cannot delete it: its caller
     ; removes the folder once it has ended. Marked for deletion at restart
