@@ -158,6 +158,9 @@ Function ShowDirectoryPage
         EnableWindow $1 0
         GetDlgItem $1 $0 1001
         EnableWindow $1 0
+        ; The folder's field had the keyboard focus: "Установить" takes it.
+        GetDlgItem $1 $HWNDPARENT 1
+        SendMessage $HWNDPARENT ${WM_NEXTDLGCTL} $1 1
     ${EndIf}
 FunctionEnd
 
