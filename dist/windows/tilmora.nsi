@@ -1,9 +1,9 @@
 ; The Windows installer: puts tilmora.exe into Program Files, adds it to the
 ; Start menu and to the list of installed programs, with an uninstaller. Both
 ; the installer and uninstall.exe run silently with /S. makensis works in this
-; folder, so the icon is named relative to it.
+; folder, so the icon and the licence notice are named relative to it.
 ;
-;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DEXE=/abs/tilmora.exe -DOUTFILE=/abs/setup.exe tilmora.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DEXE=/abs/tilmora.exe -DLICENSES=/abs/licenses -DOUTFILE=/abs/setup.exe tilmora.nsi
 
 Unicode true
 ; A 64-bit installer: a 32-bit one would be redirected to Program Files (x86)
@@ -11,6 +11,12 @@ Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+; With -DSIGN=<dist/windows/sign>, the uninstaller and the installer are
+; signed as they are written.
+!ifdef SIGN
+    !uninstfinalize '"${SIGN}" "%1"' = 0
+    !finalize '"${SIGN}" "%1"' = 0
+!endif
 
 !define NAME "Тилмора"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tilmora"
@@ -23,6 +29,10 @@ UninstallIcon "tilmora.ico"
 BrandingText "${NAME} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+; What the licences of Qt and the other libraries ask to be shown; the texts
+; themselves are in the licenses folder.
+LicenseData "notice.txt"
+LicenseText "Тилмора содержит Qt и другие свободные библиотеки." "Далее >"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1049 "ProductName" "${NAME}"
@@ -30,6 +40,7 @@ VIAddVersionKey /LANG=1049 "FileDescription" "${NAME}: установка"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 
+Page license
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -50,6 +61,9 @@ Section
     SetShellVarContext all
     SetOutPath "$INSTDIR"
     File "${EXE}"
+    SetOutPath "$INSTDIR\licenses"
+    File /r "${LICENSES}/*"
+    SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tilmora.exe"
 
@@ -71,6 +85,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${NAME}.lnk"
     Delete "$INSTDIR\tilmora.exe"
     Delete "$INSTDIR\uninstall.exe"
+    RMDir /r "$INSTDIR\licenses"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
