@@ -47,6 +47,8 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 LoadLanguageFile "${NSISDIR}\Contrib\Language files\Russian.nlf"
+; The licence page is a notice, not an agreement to accept.
+LangString ^LicenseSubCaption ${LANG_RUSSIAN} ": Лицензии"
 
 Function .onInit
     SetRegView 64
