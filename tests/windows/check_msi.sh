@@ -12,6 +12,8 @@
 # MSI lies in the folder scripts/build-windows packs, beside tilmora.exe and
 # licenses/.
 set -euo pipefail
+# Wine adds nothing to the desktop's menus, whoever calls this.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 prefix=$1 msi=$2
 export WINEPREFIX=$prefix
 stage=$(dirname "$msi")

@@ -7,6 +7,8 @@
 #
 #   check_signatures.sh CERTIFICATE PREFIX EXE INSTALLER MSI
 set -euo pipefail
+# Wine adds nothing to the desktop's menus, whoever calls this.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 certificate=$1 prefix=$2 exe=$3 installer=$4 msi=$5
 dir="$prefix/drive_c/Program Files/Tilmora"
 work=$(mktemp -d)
