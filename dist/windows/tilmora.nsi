@@ -1,9 +1,9 @@
 ; The Windows installer: puts tilmora.exe into Program Files, adds it to the
 ; Start menu and to the list of installed programs, with an uninstaller. Both
 ; the installer and uninstall.exe run silently with /S. makensis works in this
-; folder, so the icon and the licence notice are named relative to it.
+; folder, so the icon is named relative to it.
 ;
-;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DEXE=/abs/tilmora.exe -DLICENSES=/abs/licenses -DOUTFILE=/abs/setup.exe tilmora.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DEXE=/abs/tilmora.exe -DOUTFILE=/abs/setup.exe tilmora.nsi
 
 Unicode true
 ; A 64-bit installer: a 32-bit one would be redirected to Program Files (x86)
@@ -29,8 +29,9 @@ UninstallIcon "tilmora.ico"
 BrandingText "${NAME} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
-; What the licences of Qt and the other libraries ask to be shown; the texts
-; themselves are in the licenses folder.
+; What the licences of Qt and the other libraries ask to be shown (the file
+; is named relative to this folder); the texts themselves are in the folder
+; that -DLICENSES=/abs/licenses names, installed as licenses.
 LicenseData "notice.txt"
 LicenseText "Тилмора содержит Qt и другие свободные библиотеки." "Далее >"
 
