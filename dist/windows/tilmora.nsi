@@ -24,6 +24,13 @@ AllowSkipFiles off
 !include FileFunc.nsh
 !include WinMessages.nsh
 
+; With -DSIGN=<dist/windows/sign>, the uninstaller and the installer are
+; signed as they are written.
+!ifdef SIGN
+    !uninstfinalize '"${SIGN}" "%1"' = 0
+    !finalize '"${SIGN}" "%1"' = 0
+!endif
+
 !define NAME "Тилмора"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tilmora"
 ; Qt 6.4 runs on Windows 10 1809 and later.
@@ -47,6 +54,11 @@ UninstallIcon "tilmora.ico"
 BrandingText "${NAME} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+; What the licences of Qt and the other libraries ask to be shown (the file
+; is named relative to this folder); the texts themselves are in the folder
+; that -DLICENSES=/abs/licenses names, installed as licenses.
+LicenseData "notice.txt"
+LicenseText "Тилмора содержит Qt и другие свободные библиотеки." "Далее >"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1049 "ProductName" "${NAME}"
@@ -55,6 +67,7 @@ VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "© ${COPYRIGHT}"
 
+Page license
 Page directory "" ShowDirectoryPage
 Page instfiles
 UninstPage uninstConfirm
@@ -134,6 +147,9 @@ FunctionEnd
 !insertmacro SharedChecks "" "установку"
 !insertmacro SharedChecks "un." "удаление"
 
+; The licence page is a notice, not an agreement to accept.
+LangString ^LicenseSubCaption ${LANG_RUSSIAN} ": Лицензии"
+
 Function .onInit
     SetRegView 64
     ${IfNot} ${AtLeastBuild} ${MIN_WINDOWS_BUILD}
@@ -171,6 +187,9 @@ Section
     Call RefuseWhileRunning
     SetOutPath "$INSTDIR"
     File "${EXE}"
+    SetOutPath "$INSTDIR\licenses"
+    File /r "${LICENSES}/*"
+    SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tilmora.exe"
 
@@ -210,6 +229,7 @@ Section "Uninstall"
     ; removes the folder once it has ended. Marked for deletion at restart
     ; instead, it would take a reinstalled uninstaller with it.
     Delete "$INSTDIR\uninstall.exe"
+    RMDir /r "$INSTDIR\licenses"
     RMDir "$INSTDIR"
     ; The entry and the shortcut are another installation's if they name
     ; another folder.

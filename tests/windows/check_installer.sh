@@ -8,6 +8,8 @@
 #
 #   check_installer.sh PREFIX INSTALLER CLOSE_WINDOW
 set -euo pipefail
+# Wine adds nothing to the desktop's menus, whoever calls this.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 prefix=$1 installer=$2 close_window=$3
 dir="$prefix/drive_c/Program Files/Tilmora"
 link="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Тилмора.lnk"
