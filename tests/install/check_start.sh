@@ -9,7 +9,7 @@ set -euo pipefail
 # Cyrillic: under the C locale no window would ever match.
 export LC_ALL=C.UTF-8
 if [ -z "${TILMORA_IN_XVFB:-}" ]; then
-    TILMORA_IN_XVFB=1 exec xvfb-run -a bash "$0" "$@"
+    TILMORA_IN_XVFB=1 exec "$(dirname "$0")/../support/on_virtual_display.sh" bash "$0" "$@"
 fi
 program=$1/usr/bin/tilmora close_window=$2
 
