@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks the resources of tilmora.exe: the program's icon in all the sizes
-of dist/windows/tilmora.ico, a version resource naming the program and its
-version, and the manifest Windows starts it by: no elevation, Windows 10
+of dist/windows/tilmora.ico, a version resource naming the program, its
+version and the copyright holder the Debian copyright file names, and the
+manifest Windows starts it by: no elevation, Windows 10
 and 11, per-monitor DPI awareness, UTF-8 as the ANSI code page.
 
-    check_resources.py TILMORA_EXE VERSION ICO
+    check_resources.py TILMORA_EXE VERSION ICO COPYRIGHT_FILE
 """
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -73,7 +75,9 @@ def manifest_problems(manifest):
 
 
 def main():
-    exe, version, ico = sys.argv[1:]
+    exe, version, ico, copyright_file = sys.argv[1:]
+    with open(copyright_file, encoding='utf-8') as f:
+        holder = re.search(r'^Copyright: (.+)$', f.read(), re.MULTILINE).group(1)
     image = open(exe, 'rb').read()
     icon_images = struct.unpack_from('<4xH', open(ico, 'rb').read())[0]
     found = resources(image)
@@ -83,7 +87,8 @@ def main():
         problems.append(f'icon resources {counts}, expected one icon of {icon_images} images')
     if counts.get(RT_VERSION) != 1:
         problems.append('no version resource')
-    for key, value in (('ProductName', 'Тилмора'), ('FileVersion', version), ('ProductVersion', version)):
+    for key, value in (('ProductName', 'Тилмора'), ('FileVersion', version), ('ProductVersion', version),
+                       ('LegalCopyright', f'© {holder}')):
         # In a version block, a value follows its key padded to 32 bits.
         wanted = key.encode('utf-16-le') + b'\0\0'
         at = image.find(wanted)
