@@ -19,12 +19,16 @@ import loadCore from './core.mjs';
 const $ = (id) => document.getElementById(id);
 
 // What a screen reader is given for a text of the drill, as a teacher reads
-// it: minus signs rather than hyphens, brackets said as words, "1)" as "1.",
-// a dash between words as a pause, colons and semicolons as full stops.
+// it: the signs and brackets said as words, "1)" as "1.", a dash between
+// words as a pause, colons and semicolons as full stops. The signs go as
+// words, not as signs for the synthesizer to name: Orca speaks a browser's
+// live region with no punctuation at all, and would drop them.
 const spokenForms = [
   [/^(\d+)\)/, '$1.'],
   [/ - /g, ', '],
-  [/-/g, '\u2212'],
+  [/-/g, ' минус '],
+  [/\+/g, ' плюс '],
+  [/=/g, ' равно '],
   [/\(/g, ' скобка открывается '],
   [/\)/g, ' скобка закрывается '],
   [/[:;]/g, '.'],
@@ -233,6 +237,12 @@ $('Command5').addEventListener('click', nextClicked);
 $('Command7').addEventListener('click', exitClicked);
 $('Form2Close').addEventListener('click', closeRules);
 $('NoticeOk').addEventListener('click', () => notice.close());
+// As on the desktop, there is no default button, and a focused button takes
+// Space, not Enter.
+$('Form1').addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' && event.target instanceof HTMLButtonElement)
+    event.preventDefault();
+});
 rules.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') {
     event.preventDefault();

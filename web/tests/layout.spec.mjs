@@ -67,6 +67,14 @@ test('focus order, the start button leaving the view, and no default button', as
   const order = ['Command1', 'Command2', 'Command5', 'Command7', 'Text1', 'Command3'];
   expect(await tabOrder(page, 6)).toEqual(order);
 
+  // A focused button takes Space, as on the desktop, and not Enter or Escape.
+  await page.locator('#Command2').focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  expect(await text(page, 'Label7')).toBe('');
+  await page.locator('#Command1').focus();
+  await page.keyboard.press('Enter');
+  await expect(page.locator('#Form2')).toBeHidden();
   await page.locator('#Command2').focus();
   await page.keyboard.press('Space');
   const [left, top] = await boxIn(page, 'Command2');

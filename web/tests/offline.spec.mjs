@@ -32,6 +32,30 @@ test('offline after the first visit, from the one cache of this site', async ({ 
   await context.setOffline(false);
 });
 
+// What a phone or a Chromebook asks of a page before it offers to install it.
+test('installable as an app, with the name and the icons', async ({ page }) => {
+  await open(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await page.context().newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  expect(manifest.errors).toEqual([]);
+  const { name, icons } = JSON.parse(manifest.data);
+  expect(name).toBe('Тилмора');
+  for (const icon of icons) {
+    const size = await page.evaluate(async (src) => {
+      const image = new Image();
+      image.src = src;
+      await image.decode();
+      return `${image.naturalWidth}x${image.naturalHeight}`;
+    }, icon.src);
+    expect(size).toBe(icon.sizes);
+  }
+  expect(icons.map((icon) => icon.sizes)).toEqual(expect.arrayContaining(['192x192', '512x512']));
+  // Nothing stands in the way but the test's own private browsing context.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  expect(installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito')).toEqual([]);
+});
+
 test('no cookie, nothing stored, no request once loaded', async ({ page, context }) => {
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
