@@ -53,7 +53,15 @@ test('names, and the answer box described by its task and format', async ({ page
   await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
     `${said.replace(/^Вопрос 1\. /, '')}. Без пробелов. Буквы строчные. Порядок слагаемых сохранить.`);
   expect(task.length).toBeGreaterThan(0);
+  // The labels that change say what they hold, as on the desktop.
+  const descriptions = { Label7: 'Номер вопроса', Label5: 'Число ошибок', Label8: 'Проверка ответа', Label1: 'Задание' };
+  for (const [id, description] of Object.entries(descriptions))
+    await expect(page.locator(`#${id}`), id).toHaveAccessibleDescription(description);
+  // A notice is an alert, told by its caption and text; the live region is
+  // emptied under it, not to say its last words again once it closes.
   await page.click('#Command1');
+  await expect(page.getByRole('alertdialog', { name: 'Тилмора' })).toHaveAccessibleDescription(noticeTexts.answerFirst);
+  await expect(page.locator('#Announcer')).toBeEmpty();
   await dismissNotice(page, noticeTexts.answerFirst, 'NoticeWarning');
   await expect(page.getByRole('dialog', { name: 'Тилмора' })).toHaveCount(0);
   await answer(page, '0');
@@ -62,17 +70,19 @@ test('names, and the answer box described by its task and format', async ({ page
   await expect(page.getByRole('dialog', { name: 'Правила' })).toHaveAccessibleDescription(
     'Чтобы раскрыть скобки, нужно. 1. опустить скобки вместе со знаком перед ними. '
     + '2. если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком. '
-    + 'скобка открывается 2х\u22127 скобка закрывается = 2х\u22127, 4+ скобка открывается \u22125+х скобка закрывается = 4\u22125+х. '
+    + 'скобка открывается 2х минус 7 скобка закрывается равно 2х минус 7, '
+    + '4 плюс скобка открывается минус 5 плюс х скобка закрывается равно 4 минус 5 плюс х. '
     + '2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным знаком. '
-    + '\u2212 скобка открывается х\u22126 скобка закрывается = \u2212х+6.');
+    + 'минус скобка открывается х минус 6 скобка закрывается равно минус х плюс 6.');
 });
 
-// The spoken form of each task, as the desktop's speech gives it.
+// The spoken form of each task, as the desktop's screen reader says it: the
+// signs in words, since live regions are read without punctuation.
 const spokenTasks = {
-  '5-(2х+4) =': '5\u2212 скобка открывается 2х+4 скобка закрывается =',
-  ' -(4х+5) =': '\u2212 скобка открывается 4х+5 скобка закрывается =',
-  '(х+1)-4х =': 'скобка открывается х+1 скобка закрывается \u22124х =',
-  '-(-6+3х) =': '\u2212 скобка открывается \u22126+3х скобка закрывается =',
+  '5-(2х+4) =': '5 минус скобка открывается 2х плюс 4 скобка закрывается равно',
+  ' -(4х+5) =': 'минус скобка открывается 4х плюс 5 скобка закрывается равно',
+  '(х+1)-4х =': 'скобка открывается х плюс 1 скобка закрывается минус 4х равно',
+  '-(-6+3х) =': 'минус скобка открывается минус 6 плюс 3х скобка закрывается равно',
 };
 
 test('tasks in their spoken forms', async ({ page }) => {
