@@ -145,7 +145,7 @@ function refresh() {
   $('Text1Description').textContent = task ? `${spoken(task)}. ${formatHint}` : formatHint;
 }
 
-// Modal, with the focus on OK and back where it was once OK is pressed, and
+// Modal, with the focus on OK, its one control, and back where it was once OK is pressed, and
 // then what is to be said after it. The live region is emptied first: under
 // the modal it leaves the accessibility tree, and coming back with words in
 // it, it would say them again.
@@ -160,7 +160,6 @@ function showNotice({ text, icon }, afterwards = () => {}) {
     afterwards();
   }, { once: true });
   notice.showModal();
-  $('NoticeOk').focus();
 }
 
 // One rules view, beside the drill; asked for again, it comes to the front.
