@@ -129,6 +129,12 @@ def drive(steps, heard_log, environment, home, address, children):
         if not tasks or tasks[0] not in HEARD_TASKS:
             steps.failures.append(f"{name}: the synthesizer got {heard!r}, with none of the twenty tasks")
 
+    # Closed, a notice gives the page back without its news said again.
+    def notice_closed():
+        heard = steps.said_after("notice closed", key("space"), r"space")
+        if any(re.match(r"Вопрос \d+", text) for text in heard):
+            steps.failures.append(f"notice closed: the last news was said again: {heard!r}")
+
     # The page is read out from the focus on, which starts on Правила.
     steps.said_after("launch", launch, r".* frame")
     # The rules may be read before the start: the whole rule is read out as
@@ -141,7 +147,7 @@ def drive(steps, heard_log, environment, home, address, children):
     # as it opens, with the focus on its OK, which gives the focus back.
     tab_to(rf"Правила {BUTTON}", backwards=True)
     steps.heard_after("rules too early", key("space"), ANSWER_FIRST)
-    steps.said_after("notice closed", key("space"), r"space")
+    notice_closed()
     tab_to(rf"Начало {BUTTON}")
     tab_to(rf"Ещё пример {BUTTON}")
     tab_to(rf"Выход {BUTTON}")
@@ -162,7 +168,7 @@ def drive(steps, heard_log, environment, home, address, children):
     tab_to(rf"Выход {BUTTON}", backwards=True)
     tab_to(rf"Ещё пример {BUTTON}", backwards=True)
     steps.heard_after("confirm first", key("space"), CONFIRM_FIRST)
-    steps.said_after("notice closed", key("space"), r"space")
+    notice_closed()
     # The answer taken back, the rest of the drill is skipped to its end,
     # each problem skipped a mistake: the end notice, then the total once it
     # is closed; Выход leaves the page's last words.
