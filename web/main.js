@@ -19,10 +19,9 @@ import loadCore from './core.mjs';
 const $ = (id) => document.getElementById(id);
 
 // What a screen reader is given for a text of the drill, as a teacher reads
-// it: the signs and brackets said as words, "1)" as "1.", a dash between
-// words as a pause, colons and semicolons as full stops. The signs go as
-// words, not as signs for the synthesizer to name: Orca speaks a browser's
-// live region with no punctuation at all, and would drop them.
+// it: signs and brackets said as words, "1)" as "1.", a dash between words
+// as a pause, colons and semicolons as full stops. Screen readers speak live
+// regions without punctuation, so a sign left as a sign would go unsaid.
 const spokenForms = [
   [/^(\d+)\)/, '$1.'],
   [/ - /g, ', '],
@@ -146,15 +145,21 @@ function refresh() {
   $('Text1Description').textContent = task ? `${spoken(task)}. ${formatHint}` : formatHint;
 }
 
-// Modal, with the focus on OK and back where it was once OK is pressed.
-function showNotice({ text, icon }) {
+// Modal, with the focus on OK, its one control, and back where it was once OK is pressed, and
+// then what is to be said after it. The live region is emptied first: under
+// the modal it leaves the accessibility tree, and coming back with words in
+// it, it would say them again.
+function showNotice({ text, icon }, afterwards = () => {}) {
   const returnTo = document.activeElement;
+  announcer.stop();
   $('NoticeText').textContent = text;
   for (const id of ['NoticeWarning', 'NoticeInformation'])
     $(id).toggleAttribute('hidden', id !== icon);
-  notice.addEventListener('close', () => returnTo?.focus({ preventScroll: true }), { once: true });
+  notice.addEventListener('close', () => {
+    returnTo?.focus({ preventScroll: true });
+    afterwards();
+  }, { once: true });
   notice.showModal();
-  $('NoticeOk').focus();
 }
 
 // One rules view, beside the drill; asked for again, it comes to the front.
@@ -203,9 +208,11 @@ function nextClicked() {
     refresh();
     answerBox.value = '';
   }
-  announcer.afterPress(Press.next, drill);
+  const tell = () => announcer.afterPress(Press.next, drill);
   if (outcome === core.NextOutcome.DrillOver)
-    showNotice(notices.drillOver);
+    showNotice(notices.drillOver, tell);
+  else
+    tell();
 }
 
 // A page cannot close its tab: the drill ends here, and a reload starts anew.
@@ -237,8 +244,8 @@ $('Command5').addEventListener('click', nextClicked);
 $('Command7').addEventListener('click', exitClicked);
 $('Form2Close').addEventListener('click', closeRules);
 $('NoticeOk').addEventListener('click', () => notice.close());
-// As on the desktop, there is no default button, and a focused button takes
-// Space, not Enter.
+// As on the desktop, there is no default button: Enter presses none of the
+// drill's buttons, and only Space presses the focused one.
 $('Form1').addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && event.target instanceof HTMLButtonElement)
     event.preventDefault();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What the Orca screen reader says of the drill's page in Chromium while a
 student reads the rules, starts the drill, asks for the rules too early,
-answers wrongly and moves on, with real key presses on a virtual X display, and what the speech
-synthesizer is given to say.
+answers wrongly, moves on, skips to the end and leaves, with real key
+presses on a virtual X display, and what the speech synthesizer is given to
+say.
 
     check_web_speech.py SITE_FOLDER
     check_web_speech.py --decide-only
@@ -37,6 +38,7 @@ BUTTON = r"(?:push )?button"
 SPOKEN_TASK = r"(?:минус |плюс |скобка открывается |скобка закрывается |\d+х? |х )+равно"
 ANSWER_FIRST = r"(?:.* )?Вначале дайте ответ, затем можете повторить правило\."
 CONFIRM_FIRST = r"(?:.* )?Подтвердите принятие введённого ответа\.?"
+END = r"(?:.* )?Опрос окончен\.?"
 # What the synthesizer must get at a step, searched for in order in all it got
 # there.
 HEARD = {
@@ -127,6 +129,12 @@ def drive(steps, heard_log, environment, home, address, children):
         if not tasks or tasks[0] not in HEARD_TASKS:
             steps.failures.append(f"{name}: the synthesizer got {heard!r}, with none of the twenty tasks")
 
+    # Closed, a notice gives the page back without its news said again.
+    def notice_closed():
+        heard = steps.said_after("notice closed", key("space"), r"space")
+        if any(re.match(r"Вопрос \d+", text) for text in heard):
+            steps.failures.append(f"notice closed: the last news was said again: {heard!r}")
+
     # The page is read out from the focus on, which starts on Правила.
     steps.said_after("launch", launch, r".* frame")
     # The rules may be read before the start: the whole rule is read out as
@@ -139,7 +147,7 @@ def drive(steps, heard_log, environment, home, address, children):
     # as it opens, with the focus on its OK, which gives the focus back.
     tab_to(rf"Правила {BUTTON}", backwards=True)
     steps.heard_after("rules too early", key("space"), ANSWER_FIRST)
-    steps.said_after("notice closed", key("space"), r"space")
+    notice_closed()
     tab_to(rf"Начало {BUTTON}")
     tab_to(rf"Ещё пример {BUTTON}")
     tab_to(rf"Выход {BUTTON}")
@@ -160,8 +168,22 @@ def drive(steps, heard_log, environment, home, address, children):
     tab_to(rf"Выход {BUTTON}", backwards=True)
     tab_to(rf"Ещё пример {BUTTON}", backwards=True)
     steps.heard_after("confirm first", key("space"), CONFIRM_FIRST)
-    steps.said_after("notice closed", key("space"), r"space")
+    notice_closed()
+    # The answer taken back, the rest of the drill is skipped to its end,
+    # each problem skipped a mistake: the end notice, then the total once it
+    # is closed; Выход leaves the page's last words.
     tab_to(rf"Выход {BUTTON}")
+    tab_to(r"Ответ entry.*")
+    steps.said_after("answer taken back", key("BackSpace"), r".*")
+    tab_to(rf"Выход {BUTTON}", backwards=True)
+    tab_to(rf"Ещё пример {BUTTON}", backwards=True)
+    for _ in range(18):
+        xdotool(environment, "key", "space")
+        time.sleep(0.3)
+    steps.heard_after("end", key("space"), END)
+    steps.heard_after("end notice closed", key("space"), r"Всего ошибок 20\.?")
+    tab_to(rf"Выход {BUTTON}")
+    steps.heard_after("exit", key("space"), r".*Опрос завершён\.?.*")
 
 if __name__ == "__main__":
     sys.exit(main(lambda home, log, heard_log, children: run(sys.argv[1], home, log, heard_log, children)))

@@ -53,9 +53,17 @@ test('names, and the answer box described by its task and format', async ({ page
   await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
     `${said.replace(/^Вопрос 1\. /, '')}. Без пробелов. Буквы строчные. Порядок слагаемых сохранить.`);
   expect(task.length).toBeGreaterThan(0);
+  // The labels that change say what they hold, as on the desktop.
+  const descriptions = { Label7: 'Номер вопроса', Label5: 'Число ошибок', Label8: 'Проверка ответа', Label1: 'Задание' };
+  for (const [id, description] of Object.entries(descriptions))
+    await expect(page.locator(`#${id}`), id).toHaveAccessibleDescription(description);
+  // A notice is an alert, told by its caption and text; the live region is
+  // emptied under it, not to say its last words again once it closes.
   await page.click('#Command1');
+  await expect(page.getByRole('alertdialog', { name: 'Тилмора' })).toHaveAccessibleDescription(noticeTexts.answerFirst);
+  await expect(page.locator('#Announcer')).toBeEmpty();
   await dismissNotice(page, noticeTexts.answerFirst, 'NoticeWarning');
-  await expect(page.getByRole('alertdialog', { name: 'Тилмора' })).toHaveCount(0);
+  await expect(page.getByRole('dialog', { name: 'Тилмора' })).toHaveCount(0);
   await answer(page, '0');
   await page.click('#Command1');
   await expect(page.getByRole('button', { name: 'Закрыть правила' })).toHaveCount(1);
@@ -68,7 +76,8 @@ test('names, and the answer box described by its task and format', async ({ page
     + 'минус скобка открывается х минус 6 скобка закрывается равно минус х плюс 6.');
 });
 
-// The spoken form of each task, in the words the desktop's synthesizer says.
+// The spoken form of each task, as the desktop's screen reader says it: the
+// signs in words, since live regions are read without punctuation.
 const spokenTasks = {
   '5-(2х+4) =': '5 минус скобка открывается 2х плюс 4 скобка закрывается равно',
   ' -(4х+5) =': 'минус скобка открывается 4х плюс 5 скобка закрывается равно',

@@ -1,6 +1,6 @@
 // The main view at desktop width: the window's texts, places, colours and
-// fonts, its focus order, the start button leaving the view, no default
-// button, the rules beside the drill, and the notices.
+// fonts, the buttons' edges, its focus order, the start button leaving the
+// view, no default button, the rules beside the drill, and the notices.
 import { test, expect } from '@playwright/test';
 import { answer, dismissNotice, focused, hint, noticeTexts, open, text } from './drill.mjs';
 
@@ -63,18 +63,35 @@ test('texts, places, colours and fonts as the window draws them', async ({ page 
   expect(picture).toEqual([true, 707]);
 });
 
+// The outer corners of a button's raised edge, as R,G,B: top left, top right,
+// bottom left, bottom right. The shot is decoded on a blank page of its own.
+async function cornersOf(page, id) {
+  const shot = (await page.locator(`#${id}`).screenshot()).toString('base64');
+  const blank = await page.context().newPage();
+  const corners = await blank.evaluate(async (shot) => {
+    const picture = new Image();
+    picture.src = `data:image/png;base64,${shot}`;
+    await picture.decode();
+    const canvas = new OffscreenCanvas(picture.width, picture.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const [right, bottom] = [picture.width - 1, picture.height - 1];
+    return [[0, 0], [right, 0], [0, bottom], [right, bottom]]
+      .map(([x, y]) => [...context.getImageData(x, y, 1, 1).data.slice(0, 3)].join(','));
+  }, shot);
+  await blank.close();
+  return corners;
+}
+
+test('each button\'s raised edge has the dark side\'s corners', async ({ page }) => {
+  for (const id of ['Command1', 'Command2', 'Command3', 'Command5', 'Command7'])
+    expect(await cornersOf(page, id), id).toEqual(['255,255,255', '0,0,0', '0,0,0', '0,0,0']);
+});
+
 test('focus order, the start button leaving the view, and no default button', async ({ page }) => {
   const order = ['Command1', 'Command2', 'Command5', 'Command7', 'Text1', 'Command3'];
   expect(await tabOrder(page, 6)).toEqual(order);
 
-  // A focused button takes Space, as on the desktop, and not Enter or Escape.
-  await page.locator('#Command2').focus();
-  await page.keyboard.press('Enter');
-  await page.keyboard.press('Escape');
-  expect(await text(page, 'Label7')).toBe('');
-  await page.locator('#Command1').focus();
-  await page.keyboard.press('Enter');
-  await expect(page.locator('#Form2')).toBeHidden();
   await page.locator('#Command2').focus();
   await page.keyboard.press('Space');
   const [left, top] = await boxIn(page, 'Command2');
@@ -91,6 +108,23 @@ test('focus order, the start button leaving the view, and no default button', as
   expect(await text(page, 'Label7')).toBe('1');
   expect(await text(page, 'Label1')).toBe(task);
   await expect(page.locator('#Announcer')).toHaveText('Опрос уже идёт');
+
+  // Enter and Escape press no focused button; Space does.
+  for (const id of ['Command1', 'Command5', 'Command7', 'Command3']) {
+    await page.locator(`#${id}`).focus();
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    await expect(page.locator('#Notice'), id).toBeHidden();
+    await expect(page.locator('#Form2'), id).toBeHidden();
+    await expect(page.locator('#Form1'), id).toBeVisible();
+    expect(await text(page, 'Label7'), id).toBe('1');
+    expect(await text(page, 'Label8'), id).toBe(hint);
+    expect(await focused(page), id).toBe(id);
+  }
+  await page.locator('#Command1').focus();
+  await page.keyboard.press('Space');
+  await expect(page.locator('#Notice')).toBeVisible();
+  await page.click('#NoticeOk');
 
   // Enter and Escape in the answer box accept nothing and move nothing.
   await page.locator('#Text1').focus();

@@ -32,28 +32,24 @@ test('offline after the first visit, from the one cache of this site', async ({ 
   await context.setOffline(false);
 });
 
-// What a phone or a Chromebook asks of a page before it offers to install it.
-test('installable as an app, with the name and the icons', async ({ page }) => {
+test('installable, its icons the sizes the manifest gives, kept offline', async ({ page, context }) => {
   await open(page);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  const cdp = await page.context().newCDPSession(page);
-  const manifest = await cdp.send('Page.getAppManifest');
-  expect(manifest.errors).toEqual([]);
-  const { name, icons } = JSON.parse(manifest.data);
-  expect(name).toBe('Тилмора');
-  for (const icon of icons) {
-    const size = await page.evaluate(async (src) => {
-      const image = new Image();
-      image.src = src;
-      await image.decode();
-      return `${image.naturalWidth}x${image.naturalHeight}`;
-    }, icon.src);
-    expect(size).toBe(icon.sizes);
-  }
-  expect(icons.map((icon) => icon.sizes)).toEqual(expect.arrayContaining(['192x192', '512x512']));
-  // Nothing stands in the way but the test's own private browsing context.
+  const cdp = await context.newCDPSession(page);
+  // Playwright's contexts are incognito ones, where no app is installed.
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-  expect(installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito')).toEqual([]);
+  expect(installabilityErrors.filter(({ errorId }) => errorId !== 'in-incognito')).toEqual([]);
+  const { url, errors, data } = await cdp.send('Page.getAppManifest');
+  expect(errors).toEqual([]);
+  const { icons } = JSON.parse(data);
+  expect(icons.map((icon) => [icon.sizes, icon.purpose])).toEqual([['192x192', 'any'], ['512x512', 'any']]);
+  for (const icon of icons) {
+    const address = new URL(icon.src, url).href;
+    const png = await (await context.request.get(address)).body();
+    // The width and height in the PNG's header.
+    expect(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.src).toBe(icon.sizes);
+    expect(await page.evaluate(async (address) => Boolean(await caches.match(address)), address), icon.src).toBe(true);
+  }
 });
 
 test('no cookie, nothing stored, no request once loaded', async ({ page, context }) => {

@@ -9,7 +9,7 @@ import { test, expect } from '@playwright/test';
 const check = fileURLToPath(new URL('../../tests/speech/check_web_speech.py', import.meta.url));
 const skipped = 77;
 
-test('Orca says the task, a notice and a verdict', async ({}, testInfo) => {
+test('Orca says the rules, the tasks, the notices, a verdict and the end', async ({}, testInfo) => {
   test.setTimeout(300000);
   const run = spawnSync('python3', [check, process.env.TILMORA_SITE], { encoding: 'utf8', timeout: 280000 });
   await testInfo.attach('speech', { body: `${run.stdout}${run.stderr}`, contentType: 'text/plain' });
