@@ -8,7 +8,9 @@
 #   check_arguments.sh PROGRAM WINDOW_SNAPSHOT
 set -euo pipefail
 if [ -z "${TILMORA_IN_XVFB:-}" ]; then
-    TILMORA_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
+    # -noreset: a server resetting as one start's last client leaves refuses
+    # the next one.
+    TILMORA_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1600x1200x24" bash "$0" "$@"
 fi
 program=$1 snapshot=$2
 unset QT_QPA_PLATFORM

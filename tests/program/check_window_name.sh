@@ -7,7 +7,9 @@
 #   check_window_name.sh PROGRAM
 set -euo pipefail
 if [ -z "${TILMORA_IN_XVFB:-}" ]; then
-    TILMORA_IN_XVFB=1 exec xvfb-run -a bash "$0" "$@"
+    # -noreset: a server resetting as one start's last client leaves refuses
+    # the next one.
+    TILMORA_IN_XVFB=1 exec xvfb-run -a -s -noreset bash "$0" "$@"
 fi
 program=$1
 unset QT_QPA_PLATFORM
