@@ -7,10 +7,11 @@ and 11, per-monitor DPI awareness, UTF-8 as the ANSI code page.
 
     check_resources.py TILMORA_EXE VERSION ICO COPYRIGHT_FILE
 """
-import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
+
+from version_info import copyright_holder, string_value
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 CREATEPROCESS_MANIFEST_RESOURCE_ID = 1
@@ -76,8 +77,6 @@ def manifest_problems(manifest):
 
 def main():
     exe, version, ico, copyright_file = sys.argv[1:]
-    with open(copyright_file, encoding='utf-8') as f:
-        holder = re.search(r'^Copyright: (.+)$', f.read(), re.MULTILINE).group(1)
     image = open(exe, 'rb').read()
     icon_images = struct.unpack_from('<4xH', open(ico, 'rb').read())[0]
     found = resources(image)
@@ -88,13 +87,8 @@ def main():
     if counts.get(RT_VERSION) != 1:
         problems.append('no version resource')
     for key, value in (('ProductName', 'Тилмора'), ('FileVersion', version), ('ProductVersion', version),
-                       ('LegalCopyright', f'© {holder}')):
-        # In a version block, a value follows its key padded to 32 bits.
-        wanted = key.encode('utf-16-le') + b'\0\0'
-        at = image.find(wanted)
-        start = at + len(wanted)
-        start += (-start) % 4
-        if at < 0 or image[start:start + 2 * len(value)] != value.encode('utf-16-le'):
+                       ('LegalCopyright', f'© {copyright_holder(copyright_file)}')):
+        if string_value(image, key) != value:
             problems.append(f'version resource lacks {key} "{value}"')
     manifests = found.get(RT_MANIFEST, {})
     if list(manifests) != [CREATEPROCESS_MANIFEST_RESOURCE_ID]:
