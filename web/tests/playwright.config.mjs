@@ -1,4 +1,4 @@
-// The page's tests in Debian's Chromium: every *.spec.mjs of this folder.
+// The page's tests in Debian's Chromium: every *.test.mjs of this folder.
 // scripts/test-web builds the site and the native transcript tool and names
 // them in TILMORA_SITE and TILMORA_TRANSCRIPT_TOOL, the browser in CHROMIUM;
 // the site is served under a sub-path, as a school's server might.
@@ -9,7 +9,7 @@ export const prefix = '/school/drill/';
 
 export default defineConfig({
   testDir: '.',
-  testMatch: /.*\.spec\.mjs$/,
+  testMatch: /.*\.test\.mjs$/,
   reporter: [['list']],
   outputDir: '../../build-web/test-results',
   workers: Number(process.env.TILMORA_WORKERS ?? 4),
