@@ -1,15 +1,12 @@
 #include "core/quiz.h"
 
 #include "core/problem_bank.h"
+#include "core/wording.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr std::u16string_view correctionHint = u"Исправления - до нажатия ПРИНЯТЬ ОТВЕТ";
-constexpr std::u16string_view correctVerdict = u"Верно";
-constexpr std::u16string_view wrongVerdict = u"Ошибка";
 
 std::u16string decimal(int value)
 {
@@ -26,7 +23,7 @@ Quiz::Quiz() : Quiz(std::make_unique<ClockRandomSource>()) {}
 Quiz::Quiz(std::unique_ptr<RandomSource> random)
     : random_(std::move(random))
 {
-    display_.verdictText = correctionHint;
+    display_.verdictText = Wording::correctionHint;
 }
 
 bool Quiz::start()
@@ -76,10 +73,10 @@ void Quiz::acceptAnswer(std::u16string_view answerText)
     if (attempts_ > 1 || !problemCurrent())
         return;
     if (current_ && (answerText == current_->answerCyrillic || answerText == current_->answerLatin)) {
-        display_.verdictText = correctVerdict;
+        display_.verdictText = Wording::correct;
     } else {
         ++mistakes_;
-        display_.verdictText = wrongVerdict;
+        display_.verdictText = Wording::wrong;
     }
 }
 
@@ -93,7 +90,7 @@ NextOutcome Quiz::nextProblem(std::u16string_view answerText)
         ++mistakes_;
     display_.mistakesText = mistakes_ == 0 ? std::u16string() : decimal(mistakes_);
     attempts_ = 0;
-    display_.verdictText = correctionHint;
+    display_.verdictText = Wording::correctionHint;
     ++questionNumber_;
     if (questionNumber_ > problemCount)
         return NextOutcome::DrillOver;

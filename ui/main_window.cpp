@@ -1,12 +1,12 @@
 #include "ui/main_window.h"
 
+#include "core/wording.h"
 #include "ui/accessibility.h"
 #include "ui/answer_box.h"
 #include "ui/announcer.h"
 #include "ui/look.h"
 #include "ui/notice.h"
 #include "ui/rules_window.h"
-#include "ui/speech.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,10 +34,6 @@ constexpr FontStyle buttonFont{Face::Arial, 12, true};
 constexpr Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment rightMiddle = Qt::AlignRight | Qt::AlignVCenter;
 
-// The answer format as the hint line gives it, in words a screen reader
-// says without naming the brackets and the dash.
-constexpr std::u16string_view formatHint = u"Без пробелов. Буквы строчные. Порядок слагаемых сохранить.";
-
 // Out of sight beyond the right edge, yet still enabled and in the focus order.
 constexpr QPoint startButtonAway = Twips{17000, 0, 0, 0}.pixels().topLeft();
 
@@ -48,7 +44,7 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random)
 {
     installAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
-    setUpWindow(this, u"Тилмора", {706, 487}, windowColour, windowFont);
+    setUpWindow(this, Wording::title, {706, 487}, windowColour, windowFont);
     createLabels();
     createAnswerBox();
     createButtons();
@@ -72,22 +68,22 @@ void MainWindow::createLabels()
         QLabel *MainWindow::*member;
         LabelRow look;
     } rows[] = {
-        {nullptr, {.name = "Label6", .text = u"Задано вопросов:", .geometry = {1200, 1080, 1935, 255},
+        {nullptr, {.name = "Label6", .text = Wording::questionsCaption, .geometry = {1200, 1080, 1935, 255},
                    .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
         {&MainWindow::questionLabel_, {.name = "Label7", .text = u"", .geometry = {3120, 1080, 615, 375},
-                   .font = counterFont, .textColour = navy, .alignment = Qt::AlignCenter, .description = u"Номер вопроса"}},
-        {nullptr, {.name = "Label4", .text = u"Сделано  ошибок:", .geometry = {7440, 1080, 1935, 255},
+                   .font = counterFont, .textColour = navy, .alignment = Qt::AlignCenter, .description = Wording::questionDescription}},
+        {nullptr, {.name = "Label4", .text = Wording::mistakesCaption, .geometry = {7440, 1080, 1935, 255},
                    .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
         {&MainWindow::mistakesLabel_, {.name = "Label5", .text = u"", .geometry = {9360, 1080, 615, 375},
-                   .font = counterFont, .textColour = red, .alignment = Qt::AlignCenter, .description = u"Число ошибок"}},
-        {nullptr, {.name = "Label2", .text = u"Раскройте скобки в математическом выражении", .geometry = {1440, 2040, 7815, 375},
+                   .font = counterFont, .textColour = red, .alignment = Qt::AlignCenter, .description = Wording::mistakesDescription}},
+        {nullptr, {.name = "Label2", .text = Wording::instruction, .geometry = {1440, 2040, 7815, 375},
                    .font = {Face::Arial, 15.75}, .textColour = blue, .alignment = Qt::AlignCenter}},
-        {nullptr, {.name = "Label3", .text = u"(Без пробелов. Буквы - строчные. Порядок слагаемых сохранить.)", .geometry = {960, 2400, 8655, 375},
+        {nullptr, {.name = "Label3", .text = Wording::formatHint, .geometry = {960, 2400, 8655, 375},
                    .font = {Face::Arial, 12}, .alignment = Qt::AlignCenter}},
         {&MainWindow::verdictLabel_, {.name = "Label8", .text = u"", .geometry = {2280, 2760, 6015, 375},
-                   .font = windowFont, .textColour = red, .alignment = Qt::AlignCenter, .description = u"Проверка ответа"}},
+                   .font = windowFont, .textColour = red, .alignment = Qt::AlignCenter, .description = Wording::verdictDescription}},
         {&MainWindow::taskLabel_, {.name = "Label1", .text = u"", .geometry = {1080, 3120, 4575, 735},
-                   .font = taskFont, .textColour = blue, .alignment = rightMiddle, .description = u"Задание"}},
+                   .font = taskFont, .textColour = blue, .alignment = rightMiddle, .description = Wording::taskDescription}},
     };
     for (const auto &row : rows) {
         QLabel *label = makeLabel(this, row.look);
@@ -104,7 +100,7 @@ void MainWindow::createAnswerBox()
     answerBox_->setFont(Look::font(taskFont));
     answerBox_->setAlignment(leftMiddle);
     answerBox_->setMaxLength(std::numeric_limits<int>::max());
-    answerBox_->setAccessibleName(QStringLiteral("Ответ"));
+    answerBox_->setAccessibleName(text(Wording::answerBoxName));
     // The selection too, so that the selected answer and the frame that
     // shows the focus read on the light box under any desktop scheme.
     setColours(answerBox_, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour},
@@ -118,15 +114,15 @@ void MainWindow::createButtons()
         ButtonRow look;
         void (MainWindow::*onClick)();
     } rows[] = {
-        {&MainWindow::startButton_, {.name = "Command2", .text = u"Начало", .geometry = {4680, 1200, 1695, 495}, .font = buttonFont},
+        {&MainWindow::startButton_, {.name = "Command2", .text = Wording::startButton, .geometry = {4680, 1200, 1695, 495}, .font = buttonFont},
          &MainWindow::startClicked},
-        {&MainWindow::acceptButton_, {.name = "Command3", .text = u"Принять ответ", .geometry = {4320, 3840, 2295, 495}, .font = buttonFont},
+        {&MainWindow::acceptButton_, {.name = "Command3", .text = Wording::acceptButton, .geometry = {4320, 3840, 2295, 495}, .font = buttonFont},
          &MainWindow::acceptClicked},
-        {&MainWindow::nextButton_, {.name = "Command5", .text = u"Ещё пример", .geometry = {4440, 4800, 2055, 495}, .font = buttonFont},
+        {&MainWindow::nextButton_, {.name = "Command5", .text = Wording::nextButton, .geometry = {4440, 4800, 2055, 495}, .font = buttonFont},
          &MainWindow::nextClicked},
-        {&MainWindow::rulesButton_, {.name = "Command1", .text = u"Правила", .geometry = {2640, 5760, 2055, 495}, .font = buttonFont},
+        {&MainWindow::rulesButton_, {.name = "Command1", .text = Wording::rulesButton, .geometry = {2640, 5760, 2055, 495}, .font = buttonFont},
          &MainWindow::rulesClicked},
-        {&MainWindow::exitButton_, {.name = "Command7", .text = u"Выход", .geometry = {6120, 5760, 1935, 495}, .font = buttonFont},
+        {&MainWindow::exitButton_, {.name = "Command7", .text = Wording::exitButton, .geometry = {6120, 5760, 1935, 495}, .font = buttonFont},
          &MainWindow::exitClicked},
     };
     for (const auto &row : rows) {
@@ -161,10 +157,7 @@ void MainWindow::refresh()
     verdictLabel_->setText(text(display.verdictText));
     // Where the student types, a screen reader also tells the task and how
     // to write the answer.
-    QString description = text(formatHint);
-    if (!display.expressionText.empty())
-        description.prepend(Speech::spoken(text(display.expressionText)) + QStringLiteral(". "));
-    answerBox_->setAccessibleDescription(description);
+    answerBox_->setAccessibleDescription(text(Wording::answerBoxDescription(display.expressionText, Wording::Speech::MinusSign)));
 }
 
 std::u16string MainWindow::answerText() const

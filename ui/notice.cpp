@@ -4,20 +4,10 @@
 
 #include <QMessageBox>
 
-#include <algorithm>
-
 void showNotice(QWidget *parent, Notice notice)
 {
-    static constexpr struct Row {
-        Notice notice;
-        QMessageBox::Icon icon;
-        std::u16string_view text;
-    } rows[] = {
-        {Notice::AnswerFirst, QMessageBox::Warning, u"Вначале дайте ответ, затем можете повторить правило."},
-        {Notice::ConfirmAnswer, QMessageBox::Information, u"Подтвердите принятие введённого ответа"},
-        {Notice::DrillOver, QMessageBox::Information, u"Опрос окончен."},
-    };
-    const Row &row = *std::find_if(std::begin(rows), std::end(rows), [notice](const Row &r) { return r.notice == notice; });
-    QMessageBox box(row.icon, QStringLiteral("Тилмора"), Look::text(row.text), QMessageBox::Ok, parent);
+    const Wording::NoticeWording &wording = Wording::notice(notice);
+    const auto icon = wording.icon == Wording::NoticeIcon::Warning ? QMessageBox::Warning : QMessageBox::Information;
+    QMessageBox box(icon, Look::text(Wording::title), Look::text(wording.text), QMessageBox::Ok, parent);
     box.exec();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/wording.h"
+
 class QWidget;
 
-// The only messages the drill ever shows.
-enum class Notice { AnswerFirst, ConfirmAnswer, DrillOver };
+using Wording::Notice;
 
 // Shows the notice as a modal message box over parent and returns once the
 // student has pressed OK.

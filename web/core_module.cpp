@@ -1,11 +1,16 @@
 // The drill core for the page: one Quiz per Drill, seeded from the browser's
 // clock by the same random source as the desktop's, or at a given time for
-// the tests. The page reads every text and outcome from here.
+// the tests, with the narrator that words what a screen reader is told. The
+// page reads every text, outcome and announcement from here.
 
+#include "core/narrator.h"
 #include "core/quiz.h"
+#include "core/wording.h"
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -62,9 +67,63 @@ public:
     bool problemCurrent() const { return quiz_.problemCurrent(); }
     int orderAt(int position) const { return position >= 1 && position <= Quiz::problemCount ? quiz_.orderAt(position) : 0; }
 
+    // What a screen reader is to be told after a press, once the page shows
+    // what it did; empty for nothing.
+    std::u16string afterPress(Narrator::Press press) { return narrator_.afterPress(press, quiz_); }
+    // The task on view as a screen reader is given it; empty before the
+    // start and after the end.
+    std::u16string spokenTask() const
+    {
+        return quiz_.problemCurrent() ? Wording::spoken(quiz_.display().expressionText, Wording::Speech::Words) : u"";
+    }
+
 private:
     Quiz quiz_;
+    // A live region is spoken without punctuation: signs go as words.
+    Narrator narrator_{Wording::Speech::Words};
 };
+
+std::u16string spoken(const std::u16string &text)
+{
+    return Wording::spoken(text, Wording::Speech::Words);
+}
+
+std::u16string spokenRules()
+{
+    return Wording::spokenRules(Wording::Speech::Words);
+}
+
+std::u16string noticeText(Wording::Notice notice)
+{
+    return std::u16string(Wording::notice(notice).text);
+}
+
+Wording::NoticeIcon noticeIcon(Wording::Notice notice)
+{
+    return Wording::notice(notice).icon;
+}
+
+// The core's texts by name, for the page's own markup to be checked against
+// and for what it says after Выход; an unknown name gives nothing.
+std::u16string wording(const std::string &name)
+{
+    using namespace Wording;
+    static constexpr struct {
+        std::string_view name;
+        std::u16string_view text;
+    } rows[] = {
+        {"title", title}, {"rulesTitle", rulesTitle}, {"questionsCaption", questionsCaption},
+        {"mistakesCaption", mistakesCaption}, {"instruction", instruction}, {"formatHint", formatHint},
+        {"correctionHint", correctionHint}, {"rulesButton", rulesButton}, {"startButton", startButton},
+        {"acceptButton", acceptButton}, {"nextButton", nextButton}, {"exitButton", exitButton},
+        {"answerBoxName", answerBoxName}, {"questionDescription", questionDescription},
+        {"mistakesDescription", mistakesDescription}, {"verdictDescription", verdictDescription},
+        {"taskDescription", taskDescription}, {"closeRulesName", closeRulesName}, {"rules1", rules[0]},
+        {"rules2", rules[1]}, {"rules3", rules[2]}, {"rules4", rules[3]}, {"ended1", ended[0]}, {"ended2", ended[1]},
+    };
+    const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const auto &r) { return r.name == name; });
+    return row == std::end(rows) ? std::u16string() : std::u16string(row->text);
+}
 
 // The code units a text arrives with, in decimal: the tests check that the
 // binding hands over the page's UTF-16 unchanged, lone surrogates included.
@@ -90,6 +149,17 @@ EMSCRIPTEN_BINDINGS(tilmora)
         .value("ConfirmFirst", NextOutcome::ConfirmFirst)
         .value("Advanced", NextOutcome::Advanced)
         .value("DrillOver", NextOutcome::DrillOver);
+    enum_<Narrator::Press>("Press")
+        .value("Start", Narrator::Press::Start)
+        .value("Accept", Narrator::Press::Accept)
+        .value("Next", Narrator::Press::Next);
+    enum_<Wording::Notice>("Notice")
+        .value("AnswerFirst", Wording::Notice::AnswerFirst)
+        .value("ConfirmAnswer", Wording::Notice::ConfirmAnswer)
+        .value("DrillOver", Wording::Notice::DrillOver);
+    enum_<Wording::NoticeIcon>("NoticeIcon")
+        .value("Warning", Wording::NoticeIcon::Warning)
+        .value("Information", Wording::NoticeIcon::Information);
     value_object<NextResult>("NextResult")
         .field("outcome", &NextResult::outcome)
         .field("clearAnswer", &NextResult::clearAnswer);
@@ -108,6 +178,13 @@ EMSCRIPTEN_BINDINGS(tilmora)
         .function("attempts", &Drill::attempts)
         .function("mistakes", &Drill::mistakes)
         .function("problemCurrent", &Drill::problemCurrent)
-        .function("orderAt", &Drill::orderAt);
+        .function("orderAt", &Drill::orderAt)
+        .function("afterPress", &Drill::afterPress)
+        .function("spokenTask", &Drill::spokenTask);
+    function("spoken", &spoken);
+    function("spokenRules", &spokenRules);
+    function("noticeText", &noticeText);
+    function("noticeIcon", &noticeIcon);
+    function("wording", &wording);
     function("unitsReceived", &unitsReceived);
 }

@@ -1,7 +1,8 @@
 // The drill page: the core's Drill behind the desktop window's controls.
-// The core (core.mjs, core.wasm) judges, orders, counts and words the display;
-// this module copies its texts onto the page, empties the answer box when
-// told to, shows the notices and the rules, and says what changed.
+// The core (core.mjs, core.wasm) judges, orders, counts and words everything
+// the page shows or says; this module copies its texts onto the page, empties
+// the answer box when told to, shows the notices and the rules, and hands what
+// the core's narrator says to a screen reader.
 //
 // Element ids other tools rely on (the site is build-web/site):
 //   Form1            the main view          Backdrop   its picture
@@ -11,113 +12,38 @@
 //   Command1 Правила, Command2 Начало, Command3 Принять ответ,
 //   Command5 Ещё пример, Command7 Выход
 //   Form2            the rules view         Form2Close  its close button
-//   Notice           the modal notice: NoticeCaption, NoticeText, NoticeOk
-//   Announcer        the live region        Ended       shown after Выход
+//   Notice           the modal notice: NoticeCaption, NoticeText, NoticeOk,
+//                    NoticeNews (what the press had to say besides), over
+//                    NoticeBackdrop
+//   Announcer        the live region
+//   Ended            shown after Выход: EndedTitle, EndedHint
 
 import loadCore from './core.mjs';
 
 const $ = (id) => document.getElementById(id);
 
-// What a screen reader is given for a text of the drill, as a teacher reads
-// it: signs and brackets said as words, "1)" as "1.", a dash between words
-// as a pause, colons and semicolons as full stops. Screen readers speak live
-// regions without punctuation, so a sign left as a sign would go unsaid.
-const spokenForms = [
-  [/^(\d+)\)/, '$1.'],
-  [/ - /g, ', '],
-  [/-/g, ' минус '],
-  [/\+/g, ' плюс '],
-  [/=/g, ' равно '],
-  [/\(/g, ' скобка открывается '],
-  [/\)/g, ' скобка закрывается '],
-  [/[:;]/g, '.'],
-  [/\s+/g, ' '],
-  [/ ([.,])/g, '$1'],
-];
-export function spoken(text) {
-  return spokenForms.reduce((said, [pattern, replacement]) => said.replace(pattern, replacement), text).trim();
-}
-
-// The answer format as the hint line gives it, without brackets and dash.
-const formatHint = 'Без пробелов. Буквы строчные. Порядок слагаемых сохранить.';
-
-const notices = {
-  answerFirst: { text: 'Вначале дайте ответ, затем можете повторить правило.', icon: 'NoticeWarning' },
-  confirmAnswer: { text: 'Подтвердите принятие введённого ответа', icon: 'NoticeInformation' },
-  drillOver: { text: 'Опрос окончен.', icon: 'NoticeInformation' },
-};
-
-const Press = { start: 'start', accept: 'accept', next: 'next' };
-
-// Tells a screen reader what a press put on view, once, without moving the
-// focus: the question number and task after the start and each advance, the
-// mistakes count when it changes, the verdict of a judged answer, the total
-// at the end; and why, for a press that changes nothing.
+// Tells a screen reader what the core's narrator has to say, without moving
+// the focus, through a live region.
 class Announcer {
   #region;
-  #questionNumber = 0;
-  #attempts = 0;
-  #mistakesOnView = 0;
   #pending = 0;
+  #last = '';
 
   constructor(region) {
     this.#region = region;
   }
 
-  afterPress(press, drill) {
-    const answerTaken = drill.attempts() > this.#attempts;
-    const told = this.#news(drill);
-    if (told.length === 0)
-      told.push(Announcer.#unchanged(press, drill, answerTaken));
-    if (told[0])
-      this.#announce(told.join('. '));
-  }
-
-  static #unchanged(press, drill, answerTaken) {
-    const before = drill.questionNumber() === 0;
-    const over = drill.questionNumber() > core.problemCount;
-    switch (press) {
-    case Press.start:
-      return over ? 'Опрос окончен' : 'Опрос уже идёт';
-    case Press.accept:
-      if (before)
-        return 'Опрос ещё не начат';
-      if (over)
-        return 'Опрос окончен';
-      return answerTaken ? 'Ответ уже принят' : 'Ответ не введён';
-    default:
-      // After the end, the end notice says it again.
-      return before ? 'Опрос ещё не начат' : '';
-    }
-  }
-
-  #news(drill) {
-    const questionNumber = drill.questionNumber();
-    const news = [];
-    if (questionNumber !== this.#questionNumber) {
-      const wasCurrent = this.#questionNumber >= 1 && this.#questionNumber <= core.problemCount;
-      if (wasCurrent && !drill.problemCurrent()) {
-        this.#mistakesOnView = drill.mistakes();
-        news.push(`Всего ошибок ${drill.mistakes()}`);
-      } else if (this.#questionNumber >= 1 && drill.mistakes() !== this.#mistakesOnView) {
-        this.#mistakesOnView = drill.mistakes();
-        news.push(`Ошибок ${drill.mistakesText()}`);
-      }
-      if (drill.problemCurrent())
-        news.push(`Вопрос ${drill.questionText()}`, spoken(drill.expressionText()));
-    } else if (drill.problemCurrent() && this.#attempts === 0 && drill.attempts() === 1) {
-      news.push(drill.verdictText());
-    }
-    this.#questionNumber = questionNumber;
-    this.#attempts = drill.attempts();
-    return news;
-  }
-
-  // Emptied first, so that the same words twice in a row are spoken twice.
-  #announce(text) {
+  // Emptied first, so that the same words twice in a row are spoken twice;
+  // and the second time with a full stop, heard as nothing, since Orca takes
+  // the same words coming again into a live region for a duplicate event.
+  say(text) {
+    if (!text)
+      return;
+    const said = text === this.#last ? `${text}.` : text;
+    this.#last = said;
     this.#region.textContent = '';
     clearTimeout(this.#pending);
-    this.#pending = setTimeout(() => { this.#region.textContent = text; }, 100);
+    this.#pending = setTimeout(() => { this.#region.textContent = said; }, 100);
   }
 
   stop() {
@@ -139,94 +65,128 @@ function refresh() {
   $('Label7').textContent = drill.questionText();
   $('Label5').textContent = drill.mistakesText();
   $('Label8').textContent = drill.verdictText();
-  // Where the student types, a screen reader also tells the task and the
-  // answer's format.
-  const task = drill.expressionText();
-  $('Text1Description').textContent = task ? `${spoken(task)}. ${formatHint}` : formatHint;
 }
 
-// Modal, with the focus on OK, its one control, and back where it was once OK is pressed, and
-// then what is to be said after it. The live region is emptied first: under
-// the modal it leaves the accessibility tree, and coming back with words in
-// it, it would say them again.
-function showNotice({ text, icon }, afterwards = () => {}) {
+// A notice: modal to the student, with the focus on OK, its one control,
+// and back where it was once OK is pressed; its text is OK's description,
+// with what the press had to say besides. A modal <dialog> would take the
+// page out of the accessibility tree, the focused button with it, and
+// Chromium's Orca then says nothing of the notice: so it is shown as a plain
+// dialog, marked modal, over a backdrop that takes every click, and the
+// focus kept in it.
+function showNotice(which, news = '') {
   const returnTo = document.activeElement;
   announcer.stop();
-  $('NoticeText').textContent = text;
-  for (const id of ['NoticeWarning', 'NoticeInformation'])
-    $(id).toggleAttribute('hidden', id !== icon);
+  $('NoticeText').textContent = core.noticeText(which);
+  $('NoticeNews').textContent = news;
+  const warning = core.noticeIcon(which) === core.NoticeIcon.Warning;
+  $('NoticeWarning').hidden = !warning;
+  $('NoticeInformation').hidden = warning;
   notice.addEventListener('close', () => {
+    $('NoticeBackdrop').hidden = true;
     returnTo?.focus({ preventScroll: true });
-    afterwards();
   }, { once: true });
-  notice.showModal();
+  $('NoticeBackdrop').hidden = false;
+  notice.show();
+  $('NoticeOk').focus();
+}
+
+// Under a notice the focus goes nowhere else: Tab stays on OK, and Escape
+// presses it, as in a message box.
+function keepFocusInNotice(event) {
+  if (!notice.open)
+    return;
+  if (event.key === 'Tab') {
+    event.preventDefault();
+    $('NoticeOk').focus();
+  } else if (event.key === 'Escape') {
+    event.preventDefault();
+    notice.close();
+  }
 }
 
 // One rules view, beside the drill; asked for again, it comes to the front.
 function showRules() {
   if (!rules.open)
     rules.show();
-  rules.focus();
+  // On its close button, the focus takes a screen reader into the rules,
+  // which it reads whole, and back to Правила on Escape; from the dialog
+  // itself Firefox's Orca would say nothing of where it went.
+  $('Form2Close').focus();
   rules.scrollIntoView({ block: 'nearest', inline: 'nearest' });
 }
 
+// The focus, if it was in the rules, goes back to Правила before they go,
+// so that a screen reader follows it there.
 function closeRules() {
-  const hadFocus = rules.contains(document.activeElement);
-  rules.close();
-  if (hadFocus)
+  if (rules.contains(document.activeElement))
     $('Command1').focus();
+  rules.close();
 }
 
 function rulesClicked() {
   if (drill.rulesAllowed())
     showRules();
   else
-    showNotice(notices.answerFirst);
+    showNotice(core.Notice.AnswerFirst);
 }
 
 function startClicked() {
   $('Command2').classList.add('away');
   if (drill.start())
     refresh();
-  announcer.afterPress(Press.start, drill);
+  announcer.say(drill.afterPress(core.Press.Start));
 }
 
 // The box's whole value at the press, however it got there.
 function acceptClicked() {
   drill.acceptAnswer(answerBox.value);
   refresh();
-  announcer.afterPress(Press.accept, drill);
+  announcer.say(drill.afterPress(core.Press.Accept));
 }
 
 function nextClicked() {
   const { outcome, clearAnswer } = drill.nextProblem(answerBox.value);
   if (outcome === core.NextOutcome.ConfirmFirst) {
-    showNotice(notices.confirmAnswer);
+    showNotice(core.Notice.ConfirmAnswer);
     return;
   }
   if (clearAnswer) {
     refresh();
     answerBox.value = '';
   }
-  const tell = () => announcer.afterPress(Press.next, drill);
+  // At the end, the total goes with the end notice, heard as it opens.
+  const said = drill.afterPress(core.Press.Next);
   if (outcome === core.NextOutcome.DrillOver)
-    showNotice(notices.drillOver, tell);
+    showNotice(core.Notice.DrillOver, said);
   else
-    tell();
+    announcer.say(said);
 }
 
 // A page cannot close its tab: the drill ends here, and a reload starts anew.
 function exitClicked() {
   if (notice.open)
     notice.close();
-  rules.close();
   announcer.stop();
   drill.delete();
   drill = null;
-  $('Form1').remove();
-  rules.remove();
+  // The end told as the focus reaches it: a heading, described by the hint,
+  // in the drill's place. The drill goes only once the move of the focus has
+  // reached a screen reader: told of the focused control's removal first,
+  // Chromium's Orca would take the heading for where it already was and say
+  // nothing.
+  const form = $('Form1');
+  $('EndedTitle').textContent = core.wording('ended1');
+  $('EndedHint').textContent = core.wording('ended2');
+  form.before($('Ended'));
   $('Ended').hidden = false;
-  $('Ended').focus();
+  $('EndedTitle').focus();
+  form.classList.add('leaving');
+  rules.close();
+  setTimeout(() => {
+    form.remove();
+    rules.remove();
+  }, 500);
 }
 
 // With the on-screen keyboard open, the task, the answer and the verdict
@@ -244,6 +204,11 @@ $('Command5').addEventListener('click', nextClicked);
 $('Command7').addEventListener('click', exitClicked);
 $('Form2Close').addEventListener('click', closeRules);
 $('NoticeOk').addEventListener('click', () => notice.close());
+document.addEventListener('keydown', keepFocusInNotice, true);
+document.addEventListener('focusin', (event) => {
+  if (notice.open && !notice.contains(event.target))
+    $('NoticeOk').focus();
+});
 // As on the desktop, there is no default button: Enter presses none of the
 // drill's buttons, and only Space presses the focused one.
 $('Form1').addEventListener('keydown', (event) => {
@@ -256,8 +221,16 @@ rules.addEventListener('keydown', (event) => {
     closeRules();
   }
 });
-$('Form2Spoken').textContent = [...rules.querySelectorAll('.label')].map((label) => spoken(label.textContent)).join(' ');
+// The rules as written, and as a screen reader is given them.
+rules.querySelectorAll('.label').forEach((label, i) => { label.textContent = core.wording(`rules${i + 1}`); });
+$('Form2Spoken').textContent = core.spokenRules();
 answerBox.addEventListener('focus', () => setTimeout(keepAnswerInView, 300));
+// Where the student types, a screen reader also tells how to write the
+// answer (the box's description, which never changes) and the task, said as
+// the box takes the focus. A description that changed while the box had no
+// focus Firefox reports again just after the focus arrives, and one changed
+// as it arrives Chromium does: either way Orca would read it twice.
+answerBox.addEventListener('focus', () => announcer.say(drill?.spokenTask()));
 window.visualViewport?.addEventListener('resize', keepAnswerInView);
 if (!document.activeElement || document.activeElement === document.body)
   $('Command1').focus();

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from orca_session import SKIP, UNSHARE, WAIT_SECONDS, namespace_refusal, other_orcas
+from orca_session import SKIP, UNSHARE, WAIT_SECONDS, hold_orca_lock, namespace_refusal, other_orcas
 
 SPEECH_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_speech.py")
 
@@ -35,7 +35,9 @@ fi
 echo "case: PID namespace $(readlink /proc/self/ns/pid)"
 "$PYTHON" "$SPEECH_TEST" --decide-only
 status=$?
-if [ -n "$ORCA" ]; then kill "$orca"; fi
+# Reaped here: where no init reaps orphans, an ended stand-in left to one
+# would stay listed as an orca for good.
+if [ -n "$ORCA" ]; then kill "$orca"; wait "$orca" 2>/dev/null; fi
 exit $status
 """
 
@@ -78,6 +80,10 @@ def check(name, refused, orca, expected, fake_orca, outer):
 
 def main():
     outer = namespace_refusal()
+    # Without a namespace of its own, a case's stand-in Orca is one that
+    # another speech test's Orca would end, and which would make it skip.
+    if outer is not None:
+        hold_orca_lock()
     with tempfile.TemporaryDirectory(prefix="tilmora-isolation-") as folder:
         fake_orca = os.path.join(folder, "orca")
         shutil.copy(shutil.which("sleep"), fake_orca)

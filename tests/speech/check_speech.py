@@ -22,12 +22,16 @@ twenty tasks heard must be the table's, each once.
 import re
 import subprocess
 import sys
+import time
 
 from orca_session import WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
 
 # The tasks as Orca says them: digits, signs, brackets (in words, or as signs
 # where the program fails to give them so), Cyrillic letters and a final " =".
 TASK = r"[-\u2212+()0-9 \u0430-\u044f]+ ="
+# With the first task: what to do, and that only the first answer accepted
+# counts.
+INTRO = r"Раскройте скобки в математическом выражении\. Исправления, до нажатия ПРИНЯТЬ ОТВЕТ\."
 # What the synthesizer must get at a step, searched for in order in all it got
 # there.
 HEARD = {
@@ -35,12 +39,16 @@ HEARD = {
               r"скобка открывается 2х минус 7 скобка закрывается равно 2х минус 7, "
               r"4 плюс скобка открывается минус 5 плюс х скобка закрывается равно 4 минус 5 плюс х",
               r"минус скобка открывается х минус 6 скобка закрывается равно минус х плюс 6"],
-    "start": [r"\bВопрос 1\b"],
-    "answer box": [r"\bОтвет\b", r"\bравно\b", r"Без пробелов", r"Буквы строчные", r"Порядок слагаемых сохранить"],
+    "start": [r"Раскройте скобки в математическом выражении", r"Исправления,? до нажатия ПРИНЯТЬ ОТВЕТ", r"\bВопрос 1\b"],
+    "answer box": [r"\bОтвет\b", r"\bравно\b", r"Без пробелов", r"Буквы,? строчные", r"Порядок слагаемых сохранить"],
     "accept": [r"\bОшибка\b"],
     "accept again": [r"Ответ уже принят"],
     "end": [r"Всего ошибок 20\b", r"Опрос окончен"],
 }
+HEARD["quick end"] = HEARD["end"] + [r"OK push button"]
+# What the synthesizer must get exactly once at a step.
+ONCE = {step: [r"Всего ошибок", r"Опрос окончен"] for step in ("end", "quick end")}
+ONCE["start"] = [r"Раскройте скобки", r"Исправления", r"Вопрос 1\b"]
 for position in range(2, 21):
     HEARD[f"next to {position}"] = [rf"\bОшибок {position - 1}\b", rf"\bВопрос {position}\b"]
 
@@ -78,7 +86,7 @@ def run(program, home, log, heard_log, children):
     environment, failures = start_screen_reader(home, log, heard_log, children)
     if failures:
         return failures
-    steps = Steps(log, heard_log, HEARD, UNHEARD)
+    steps = Steps(log, heard_log, HEARD, UNHEARD, once=ONCE)
     heard_tasks = []
 
     def said_after(name, action, *expected):
@@ -120,12 +128,12 @@ def run(program, home, log, heard_log, children):
     # Without a window manager nothing gives the focus back.
     said_after("focus back", focus_main_window, r"Тилмора frame", r"Правила push button")
     tab_to(r"Начало push button")
-    said_after("start", key("space"), r"space", rf"Вопрос 1\. {TASK}")
+    said_after("start", key("space"), r"space", rf"{INTRO} Вопрос 1\. {TASK}")
     tab_to(r"Ещё пример push button")
     tab_to(r"Выход push button")
     # The answer box tells the task again, and how to write the answer.
     said_after("answer box", key("Tab"), r"tab", r"Ответ text",
-               rf"{TASK}\. Без пробелов\. Буквы строчные\. Порядок слагаемых сохранить")
+               rf"{TASK}\. Без пробелов\. Буквы, строчные\. Порядок слагаемых сохранить")
     said_after("type a wrong answer", lambda: xdotool(environment, "type", "0"), r"0")
     tab_to(r"Принять ответ push button")
     said_after("accept", key("space"), r"space", r"Ошибка")
@@ -143,12 +151,25 @@ def run(program, home, log, heard_log, children):
     if sorted(heard_tasks) != HEARD_TASKS:
         steps.failures.append(f"the tasks: the synthesizer got {sorted(set(heard_tasks) - set(HEARD_TASKS))!r} "
                         f"and not {sorted(set(HEARD_TASKS) - set(heard_tasks))!r}")
-    tab_to(r"Выход push button")
-    xdotool(environment, "key", "space")
-    try:
-        children[-1].wait(WAIT_SECONDS)
-    except subprocess.TimeoutExpired:
-        steps.failures.append("exit: the program did not end")
+    def leave():
+        tab_to(r"Выход push button")
+        xdotool(environment, "key", "space")
+        try:
+            children[-1].wait(WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            steps.failures.append("exit: the program did not end")
+
+    leave()
+    # Again, pressed quickly to the end: the total and the end notice still
+    # come whole, once.
+    said_after("launch again", launch, r"Тилмора frame", r"Правила push button")
+    for name in ("Tab", "space", "Tab", *["space"] * 19):
+        xdotool(environment, "key", name)
+        time.sleep(0.3)
+    steps.heard_after("quick end", key("space"), r"OK push button\.?")
+    said_after("quick end notice closed", key("space"), r"space")
+    said_after("focus back", focus_main_window, r"Тилмора frame", r"Ещё пример push button")
+    leave()
     return steps.failures
 
 

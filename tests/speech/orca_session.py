@@ -4,13 +4,15 @@ only synthesizer writes down what it is given, and Orca logging every
 utterance; the steps of a test, each checked against what Orca said and
 what the synthesizer got; and how a test decides whether it may run at all.
 
-Orca's --replace ends every process of the same user named orca, so a test
-runs in a user and PID namespace of its own, where it sees only what it
-started. Where no such namespace can be had (a chroot, a container), it runs
-without one if no other Orca of this user runs, and otherwise skips with exit
-code 77. Run with --decide-only, a test prints which of these it would do,
-and the PID namespace it would run in, and exits as it would without running
-anything.
+Orca's --replace ends every process of the same user named orca, and waits
+until each has gone, so a test runs in a user and PID namespace of its own,
+where it sees only what it started. Where no such namespace can be had (a
+chroot, a container), it runs without one if no other Orca of this user
+runs, one test at a time (a lock file keeps a second waiting, as its Orca
+would end the first's), and otherwise skips with exit code 77; so it does
+where Orca is not installed. Run with --decide-only, a test prints which of
+these it would do, and the PID namespace it would run in, and exits as it
+would without running anything.
 
 Orca's debug log, written to a file, comes in blocks, and the last one only
 once Orca has ended; written to a pseudo-terminal, it comes line by line. So
@@ -18,12 +20,14 @@ each step waits until Orca has said what it should, then for a quiet spell,
 and checks everything said since the step began.
 """
 
+import fcntl
 import json
 import os
 import pty
 import re
 import select
 import shlex
+import shutil
 import socket
 import subprocess
 import sys
@@ -370,14 +374,16 @@ def start_screen_reader(home, log, heard_log, children):
 class Steps:
     """The steps of a test and the failures found in them. heard maps a
     step's name to what the synthesizer must get there, searched for in order
-    in all it got; unheard are words it must never get. With exact, Orca
-    must say what a step expects and nothing else; without, what it expects
-    in that order, among whatever else it says."""
+    in all it got; once, to what it must get there exactly once; unheard are
+    words it must never get. With exact, Orca must say what a step expects
+    and nothing else; without, what it expects in that order, among whatever
+    else it says."""
 
-    def __init__(self, log, heard_log, heard, unheard, exact=True):
+    def __init__(self, log, heard_log, heard, unheard, exact=True, once=None):
         self.log = log
         self.heard_log = heard_log
         self.heard = heard
+        self.once = once or {}
         self.unheard = unheard
         self.exact = exact
         self.failures = []
@@ -432,6 +438,9 @@ class Steps:
             self.failures.append(f"{name}: the synthesizer got {heard!r}, with nothing matching {missing!r}")
         if found := heard_any_of(heard, self.unheard):
             self.failures.append(f"{name}: the synthesizer got {heard!r}, with {found!r}")
+        for pattern in self.once.get(name, []):
+            if (times := sum(1 for text in heard if re.search(pattern, text))) != 1:
+                self.failures.append(f"{name}: the synthesizer got {pattern!r} {times} times, not once: {heard!r}")
 
 
 def said_as_expected(said, expected, exact):
@@ -465,7 +474,10 @@ def namespace_refusal():
 
 def other_orcas():
     """The processes Orca's --replace would end: those of this user named
-    exactly orca, as Orca finds them with pgrep -u UID -x orca."""
+    exactly orca, as Orca finds them with pgrep -u UID -x orca. An ended one
+    that nobody has reaped counts too: where no init reaps orphans (a
+    container started without one), it stays listed for good, and Orca would
+    wait on it forever."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -480,6 +492,22 @@ def other_orcas():
         if name == "orca" and uid == os.getuid():
             found.append(int(entry))
     return sorted(found)
+
+
+# Held by every test that runs Orca, or a stand-in for it, outside a
+# namespace of its own, for as long as it does.
+LOCK_FILE = os.path.join(tempfile.gettempdir(), f"tilmora-orca-{os.getuid()}.lock")
+
+
+_held = []
+
+
+def hold_orca_lock():
+    """Waits until no other test of this user runs an Orca outside a
+    namespace, then keeps them waiting until this process ends."""
+    lock = open(LOCK_FILE, "a")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    _held.append(lock)
 
 
 def decide(refusal, orcas):
@@ -497,6 +525,9 @@ def main(run):
     """Runs run(home, log, heard_log, children), which returns its
     failures, isolated as above; returns the exit code."""
     decide_only = sys.argv[1:] == ["--decide-only"]
+    if not decide_only and not shutil.which("orca"):
+        print("SKIP: Orca is not installed")
+        return SKIP
     if os.environ.get("TILMORA_SPEECH_ISOLATED") == "1":
         mode, why = decide(None, [])
     else:
@@ -515,6 +546,11 @@ def main(run):
         return SKIP
     if mode == "unisolated":
         print(why)
+        hold_orca_lock()
+        # Another test may have run meanwhile: its Orca must have gone.
+        if running := other_orcas():
+            print(f"SKIP: an Orca of this user runs here already (PID {', '.join(map(str, running))})")
+            return SKIP
     log = OrcaLog()
     children = []
     with tempfile.TemporaryDirectory(prefix="tilmora-speech-", ignore_cleanup_errors=True) as home:

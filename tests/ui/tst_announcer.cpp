@@ -45,7 +45,10 @@ const QString task11 = QStringLiteral("скобка открывается х+1 
 const QString task20 = QStringLiteral("\u2212 скобка открывается \u22126+3х скобка закрывается =");
 const QString task4 = QStringLiteral("\u2212 скобка открывается 4х+5 скобка закрывается =");
 const QString task1 = QStringLiteral("5\u2212 скобка открывается 2х+4 скобка закрывается =");
-const QString formatHint = QStringLiteral("Без пробелов. Буквы строчные. Порядок слагаемых сохранить.");
+const QString formatHint = QStringLiteral("Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.");
+// With the first task, what the window says of every task: what to do, and
+// that only the first answer accepted counts.
+const QString intro = QStringLiteral("Раскройте скобки в математическом выражении. Исправления, до нажатия ПРИНЯТЬ ОТВЕТ. ");
 
 } // namespace
 
@@ -128,7 +131,7 @@ void TestAnnouncer::seenByAScreenReaderOnly()
 void TestAnnouncer::eachStepIsToldOnce()
 {
     click(Controls::start);
-    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + task11});
+    COMPARE_TEXT(take(), QStringList{intro + "Вопрос 1. " + task11});
 
     // A rules request turned down is the notice's to tell.
     clickPastNotice(Controls::rules);
@@ -187,7 +190,7 @@ void TestAnnouncer::answerBeforeTheStartIsNotJudged()
     answer(QStringLiteral("0"));
     COMPARE_TEXT(take(), QStringList{"Опрос ещё не начат"});
     click(Controls::start);
-    COMPARE_TEXT(take(), QStringList{"Вопрос 1. " + task11});
+    COMPARE_TEXT(take(), QStringList{intro + "Вопрос 1. " + task11});
     // The acceptance before the start counts as this problem's answer.
     answer(QStringLiteral("0"));
     COMPARE_TEXT(take(), QStringList{"Ответ уже принят"});

@@ -3,7 +3,7 @@
 // finds in any state of the page.
 import { createRequire } from 'node:module';
 import { test, expect } from '@playwright/test';
-import { answer, dismissNotice, noticeTexts, open, problemOf, text } from './drill.mjs';
+import { answer, dismissNotice, formatHint, intro, noticeTexts, open, problemOf, text } from './drill.mjs';
 
 const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -29,7 +29,7 @@ for (const width of [1280, 390]) {
     await answer(page, '0');
     expect(await violations(page), 'after a verdict').toEqual([]);
     await page.click('#Command5');
-    await page.fill('#Text1', 'x');
+    await type('x');
     await page.click('#Command5');
     expect(await violations(page), 'notice open').toEqual([]);
     await page.click('#NoticeOk');
@@ -44,23 +44,24 @@ test('names, and the answer box described by its task and format', async ({ page
     await expect(page.getByRole('button', { name, exact: true })).toHaveCount(1);
   await expect(page.getByRole('textbox', { name: 'Ответ', exact: true })).toHaveCount(1);
   await expect(page.getByRole('heading', { name: 'Тилмора', level: 1 })).toHaveCount(1);
-  await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
-    'Без пробелов. Буквы строчные. Порядок слагаемых сохранить.');
+  await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(formatHint);
   await page.click('#Command2');
   const task = await text(page, 'Label1');
-  await expect(page.locator('#Announcer')).toHaveText(/^Вопрос 1\. /);
+  await expect(page.locator('#Announcer')).toHaveText(/^Раскройте .* Вопрос 1\. /);
   const said = await page.locator('#Announcer').textContent();
   await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
-    `${said.replace(/^Вопрос 1\. /, '')}. Без пробелов. Буквы строчные. Порядок слагаемых сохранить.`);
+    `${said.replace(/^.* Вопрос 1\. /, '')}. ${formatHint}`);
   expect(task.length).toBeGreaterThan(0);
   // The labels that change say what they hold, as on the desktop.
   const descriptions = { Label7: 'Номер вопроса', Label5: 'Число ошибок', Label8: 'Проверка ответа', Label1: 'Задание' };
   for (const [id, description] of Object.entries(descriptions))
     await expect(page.locator(`#${id}`), id).toHaveAccessibleDescription(description);
-  // A notice is an alert, told by its caption and text; the live region is
-  // emptied under it, not to say its last words again once it closes.
+  // A notice is a dialog named by its caption, its OK described by its
+  // text; the live region is emptied under it, not to say its last words
+  // again once it closes.
   await page.click('#Command1');
-  await expect(page.getByRole('alertdialog', { name: 'Тилмора' })).toHaveAccessibleDescription(noticeTexts.answerFirst);
+  await expect(page.getByRole('dialog', { name: 'Тилмора' })).toHaveCount(1);
+  await expect(page.getByRole('button', { name: 'OK' })).toHaveAccessibleDescription(noticeTexts.answerFirst);
   await expect(page.locator('#Announcer')).toBeEmpty();
   await dismissNotice(page, noticeTexts.answerFirst, 'NoticeWarning');
   await expect(page.getByRole('dialog', { name: 'Тилмора' })).toHaveCount(0);
@@ -87,10 +88,10 @@ const spokenTasks = {
 
 test('tasks in their spoken forms', async ({ page }) => {
   await open(page);
-  // The page's own module, already loaded: importing it again runs nothing.
+  // The spoken forms as the page's own core gives them.
   const said = await page.evaluate(async (tasks) => {
-    const { spoken } = await import(new URL('main.js', document.baseURI).href);
-    return tasks.map(spoken);
+    const core = await (await import(new URL('core.mjs', document.baseURI).href)).default();
+    return tasks.map((task) => core.spoken(task));
   }, Object.keys(spokenTasks));
   expect(said).toEqual(Object.values(spokenTasks));
 });
@@ -118,36 +119,45 @@ test('the live region says what each press changed, once', async ({ page }) => {
     const task = await text(page, 'Label1');
     return spokenTasks[task] ?? null;
   };
+  // Typing takes the answer box the focus, which tells the task.
+  const type = async (answer) => {
+    const before = heard.length;
+    await page.fill('#Text1', answer);
+    await expect.poll(() => heard.length, 'the task on the focus').toBe(before + 1);
+    expect(heard.at(-1)).toMatch(/ равно\.?$/);
+  };
 
   await press('Command3', 'Опрос ещё не начат');
-  await press('Command5', 'Опрос ещё не начат');
+  // The same words again differ by a full stop, or Orca would drop them.
+  await press('Command5', 'Опрос ещё не начат.');
+  await press('Command3', 'Опрос ещё не начат');
   await page.click('#Command2');
-  await expect.poll(() => heard.length).toBe(3);
+  await expect.poll(() => heard.length).toBe(4);
   const first = await spokenTask();
   if (first)
-    expect(heard.at(-1)).toBe(`Вопрос 1. ${first}`);
-  expect(heard.at(-1)).toMatch(/^Вопрос 1\. \S/);
+    expect(heard.at(-1)).toBe(`${intro}Вопрос 1. ${first}`);
+  expect(heard.at(-1)).toMatch(/^Раскройте .* Вопрос 1\. \S/);
   await press('Command2', 'Опрос уже идёт');
   await press('Command3', 'Ответ не введён');
   const problem = problemOf(await text(page, 'Label1'));
-  await page.fill('#Text1', `${problem.latin}0`);
+  await type(`${problem.latin}0`);
   await press('Command3', 'Ошибка');
   await press('Command3', 'Ответ уже принят');
   await page.click('#Command5');
-  await expect.poll(() => heard.length).toBe(8);
+  await expect.poll(() => heard.length).toBe(10);
   expect(heard.at(-1)).toMatch(/^Ошибок 1\. Вопрос 2\. /);
   const second = problemOf(await text(page, 'Label1'));
-  await page.fill('#Text1', second.cyrillic);
+  await type(second.cyrillic);
   await press('Command3', 'Верно');
   // No mistake made: the count is not told again.
   await page.click('#Command5');
-  await expect.poll(() => heard.length).toBe(10);
+  await expect.poll(() => heard.length).toBe(13);
   expect(heard.at(-1)).toMatch(/^Вопрос 3\. /);
   // A press the notice answers says nothing more.
-  await page.fill('#Text1', 'x');
+  await type('x');
   await page.click('#Command5');
   await page.click('#NoticeOk');
   await page.waitForTimeout(300);
-  expect(heard.length).toBe(10);
+  expect(heard.length).toBe(14);
   expect(Object.keys(spokenTasks).every((task) => problemOf(task))).toBe(true);
 });

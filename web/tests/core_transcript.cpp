@@ -2,15 +2,18 @@
 //   core_transcript bank          the problems, as JSON, for the page's tests
 //   core_transcript transcript N  N drills, each seeded at a known time and
 //                                 driven by a fixed script, every step's
-//                                 outcome and display written down
+//                                 outcome, display and announcement written
+//                                 down
 // transcript.js drives the page's module through the same script; the two
 // transcripts must be the same bytes.
 
+#include "core/narrator.h"
 #include "core/problem_bank.h"
 #include "core/quiz.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,26 +67,29 @@ private:
     std::uint64_t ticks_;
 };
 
+// The page's narrator speaks signs as words.
 struct Transcript {
     Quiz &quiz;
+    Narrator narrator{Wording::Speech::Words};
 
-    void line(const std::string &step)
+    void line(const std::string &step, std::optional<Narrator::Press> press = {})
     {
         const QuizDisplay &d = quiz.display();
-        std::printf("%s | %d %d %d %d %d | %s | %s | %s | %s\n", step.c_str(), quiz.questionNumber(), quiz.attempts(),
+        const std::string said = press ? " | " + utf8(narrator.afterPress(*press, quiz)) : "";
+        std::printf("%s | %d %d %d %d %d | %s | %s | %s | %s%s\n", step.c_str(), quiz.questionNumber(), quiz.attempts(),
                     quiz.mistakes(), int(quiz.rulesAllowed()), int(quiz.problemCurrent()), utf8(d.expressionText).c_str(),
-                    utf8(d.questionText).c_str(), utf8(d.mistakesText).c_str(), utf8(d.verdictText).c_str());
+                    utf8(d.questionText).c_str(), utf8(d.mistakesText).c_str(), utf8(d.verdictText).c_str(), said.c_str());
     }
     void accept(std::u16string_view answer)
     {
         quiz.acceptAnswer(answer);
-        line("accept " + utf8(answer));
+        line("accept " + utf8(answer), Narrator::Press::Accept);
     }
     void next(std::u16string_view answer)
     {
         const NextOutcome outcome = quiz.nextProblem(answer);
         line("next " + utf8(answer) + " -> " + std::to_string(int(NextOutcome::Value(outcome))) + " "
-             + std::to_string(int(outcome.clearAnswer())));
+             + std::to_string(int(outcome.clearAnswer())), Narrator::Press::Next);
     }
 };
 
@@ -96,12 +102,12 @@ void printTranscript(int drills)
         std::printf("drill %llu\n", static_cast<unsigned long long>(ticks));
         t.next(u"х");
         t.accept(u"x");
-        t.line("start " + std::to_string(int(quiz.start())));
+        t.line("start " + std::to_string(int(quiz.start())), Narrator::Press::Start);
         std::string order = "order";
         for (int p = 1; p <= Quiz::problemCount; ++p)
             order += " " + std::to_string(quiz.orderAt(p));
         t.line(order);
-        t.line("start " + std::to_string(int(quiz.start())));
+        t.line("start " + std::to_string(int(quiz.start())), Narrator::Press::Start);
         for (int p = 1; p <= Quiz::problemCount + 2; ++p) {
             const Problem *problem = ProblemBank::lookup(p <= Quiz::problemCount ? quiz.orderAt(p) : 0);
             const std::u16string cyrillic(problem ? problem->answerCyrillic : u"");

@@ -8,7 +8,9 @@ export const bank = JSON.parse(execFileSync(tool, ['bank'], { encoding: 'utf8' }
 export const problemOf = (expression) => bank.find((problem) => problem.expression === expression);
 
 export const hint = 'Исправления - до нажатия ПРИНЯТЬ ОТВЕТ';
-export const formatHint = 'Без пробелов. Буквы строчные. Порядок слагаемых сохранить.';
+export const formatHint = 'Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.';
+// With the first task: what to do, and that only the first answer counts.
+export const intro = 'Раскройте скобки в математическом выражении. Исправления, до нажатия ПРИНЯТЬ ОТВЕТ. ';
 export const noticeTexts = {
   answerFirst: 'Вначале дайте ответ, затем можете повторить правило.',
   confirmAnswer: 'Подтвердите принятие введённого ответа',
@@ -23,11 +25,13 @@ export async function open(page) {
 export const text = (page, id) => page.locator(`#${id}`).textContent();
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 
-// Presses the notice's OK after checking its caption, text and icon.
+// Presses the notice's OK after checking its caption, text and icon, and
+// that it stands modal over a backdrop that takes the page's clicks.
 export async function dismissNotice(page, textOfNotice, icon) {
   const notice = page.locator('#Notice');
   await expect(notice).toBeVisible();
-  expect(await notice.evaluate((dialog) => dialog.matches(':modal'))).toBe(true);
+  await expect(notice).toHaveAttribute('aria-modal', 'true');
+  await expect(page.locator('#NoticeBackdrop')).toBeVisible();
   await expect(page.locator('#NoticeCaption')).toHaveText('Тилмора');
   await expect(page.locator('#NoticeText')).toHaveText(textOfNotice);
   await expect(page.locator(`#${icon}`)).toBeVisible();
@@ -35,6 +39,7 @@ export async function dismissNotice(page, textOfNotice, icon) {
   expect(await focused(page)).toBe('NoticeOk');
   await page.click('#NoticeOk');
   await expect(notice).toBeHidden();
+  await expect(page.locator('#NoticeBackdrop')).toBeHidden();
 }
 
 export async function answer(page, typed) {

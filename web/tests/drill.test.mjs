@@ -93,8 +93,11 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
     await expect(page.locator('#Label5')).toHaveText(mistakes ? String(mistakes) : '');
     if (position < 20)
       await expect(page.locator('#Label1')).not.toHaveText(expression);
-    else
+    else {
+      // The total goes with the end notice, told as it opens.
+      await expect(page.locator('#NoticeNews')).toHaveText(`Всего ошибок ${mistakes}`);
       await dismissNotice(page, noticeTexts.drillOver, 'NoticeInformation');
+    }
   }
   expect(seen.size).toBe(20);
   // The last task and its number stay; the hint is back and the box empty.
@@ -102,7 +105,7 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
   expect(await text(page, 'Label7')).toBe('20');
   await expect(page.locator('#Label8')).toHaveText(hint);
   expect(await page.inputValue('#Text1')).toBe('');
-  await expect(page.locator('#Announcer')).toHaveText(`Всего ошибок ${mistakes}`);
+  await expect(page.locator('#Announcer')).toBeEmpty();
 
   // After the end, an empty box brings the end notice again; typed text
   // asks for its acceptance.
@@ -117,7 +120,8 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
   await expect(page.locator('#Ended')).toContainText('Опрос завершён.');
   expect(await page.locator('#Form1, #Form2, button, input').count()).toBe(1); // the notice's OK, in its closed dialog
   await expect(page.locator('#Notice')).toBeHidden();
-  expect(await focused(page)).toBe('Ended');
+  expect(await focused(page)).toBe('EndedTitle');
+  await expect(page.locator('#EndedTitle')).toHaveAccessibleDescription('Чтобы пройти его снова, обновите страницу.');
 
   // A reload starts a new drill.
   await page.reload();

@@ -192,3 +192,31 @@ for (const ratio of [1, 2, 3]) {
     });
   });
 }
+
+// What the markup shows before the page's module has loaded is the core's
+// wording, word for word: the core is where the drill's texts are kept.
+test('the markup\'s texts are the core\'s', async ({ page }) => {
+  await open(page);
+  const differing = await page.evaluate(async () => {
+    const core = await (await import(new URL('core.mjs', document.baseURI).href)).default();
+    const markup = new DOMParser().parseFromString(await (await fetch('index.html')).text(), 'text/html');
+    // element, where its text is (its content or an attribute), the core's name
+    const texts = [
+      ['title', null, 'title'], ['h1', null, 'title'], ['#Label6', null, 'questionsCaption'],
+      ['#Label4', null, 'mistakesCaption'], ['#Label2', null, 'instruction'], ['#Label3', null, 'formatHint'],
+      ['#Label8', null, 'correctionHint'], ['#Command1', null, 'rulesButton'], ['#Command2', null, 'startButton'],
+      ['#Command3', null, 'acceptButton'], ['#Command5', null, 'nextButton'], ['#Command7', null, 'exitButton'],
+      ['#Form2Caption', null, 'rulesTitle'], ['#NoticeCaption', null, 'title'],
+      ['#Text1', 'aria-label', 'answerBoxName'], ['#Form2Close', 'aria-label', 'closeRulesName'],
+      ['#Label7', 'aria-description', 'questionDescription'], ['#Label5', 'aria-description', 'mistakesDescription'],
+      ['#Label8', 'aria-description', 'verdictDescription'], ['#Label1', 'aria-description', 'taskDescription'],
+    ];
+    return texts.flatMap(([selector, attribute, name]) => {
+      const element = markup.querySelector(selector);
+      const shown = attribute ? element?.getAttribute(attribute) : element?.textContent;
+      return shown === core.wording(name) ? [] : [`${selector}: ${JSON.stringify(shown)} for ${name}`];
+    }).concat(markup.getElementById('Text1Description').textContent === core.spoken(core.wording('formatHint'))
+      ? [] : ['#Text1Description: not the spoken answer format']);
+  });
+  expect(differing).toEqual([]);
+});

@@ -1,6 +1,7 @@
 // The page's core against the native one: the same drills, seeded at the
 // same times and driven by the same script as core_transcript's, must give
-// the same transcript, byte for byte.
+// the same transcript, byte for byte, what the narrator says after each
+// press included.
 import { execFileSync } from 'node:child_process';
 import { test, expect } from '@playwright/test';
 import { bank, open, tool } from './drill.mjs';
@@ -16,20 +17,21 @@ async function transcriptInPage(page) {
     for (let s = 0; s < drills; ++s) {
       const ticks = 1766112000000000000n + BigInt(s) * 982451653n;
       const drill = new module.Drill(Number(ticks >> 32n), Number(ticks & 0xffffffffn));
-      const line = (step) => lines.push(`${step} | ${drill.questionNumber()} ${drill.attempts()} ${drill.mistakes()} `
+      const line = (step, press) => lines.push(`${step} | ${drill.questionNumber()} ${drill.attempts()} ${drill.mistakes()} `
         + `${Number(drill.rulesAllowed())} ${Number(drill.problemCurrent())} | ${drill.expressionText()} | `
-        + `${drill.questionText()} | ${drill.mistakesText()} | ${drill.verdictText()}`);
-      const accept = (answer) => { drill.acceptAnswer(answer); line(`accept ${answer}`); };
+        + `${drill.questionText()} | ${drill.mistakesText()} | ${drill.verdictText()}`
+        + (press ? ` | ${drill.afterPress(press)}` : ''));
+      const accept = (answer) => { drill.acceptAnswer(answer); line(`accept ${answer}`, module.Press.Accept); };
       const next = (answer) => {
         const { outcome, clearAnswer } = drill.nextProblem(answer);
-        line(`next ${answer} -> ${outcome.value} ${Number(clearAnswer)}`);
+        line(`next ${answer} -> ${outcome.value} ${Number(clearAnswer)}`, module.Press.Next);
       };
       lines.push(`drill ${ticks}`);
       next('х');
       accept('x');
-      line(`start ${Number(drill.start())}`);
+      line(`start ${Number(drill.start())}`, module.Press.Start);
       line(`order ${Array.from({ length: 20 }, (_, i) => drill.orderAt(i + 1)).join(' ')}`);
-      line(`start ${Number(drill.start())}`);
+      line(`start ${Number(drill.start())}`, module.Press.Start);
       for (let p = 1; p <= 22; ++p) {
         const problem = bank[drill.orderAt(p) - 1];
         const cyrillic = problem?.cyrillic ?? '';
