@@ -80,8 +80,8 @@ function showNotice(which, news = '') {
   $('NoticeText').textContent = core.noticeText(which);
   $('NoticeNews').textContent = news;
   const warning = core.noticeIcon(which) === core.NoticeIcon.Warning;
-  $('NoticeWarning').hidden = !warning;
-  $('NoticeInformation').hidden = warning;
+  $('NoticeWarning').toggleAttribute('hidden', !warning);
+  $('NoticeInformation').toggleAttribute('hidden', warning);
   notice.addEventListener('close', () => {
     $('NoticeBackdrop').hidden = true;
     returnTo?.focus({ preventScroll: true });

@@ -29,7 +29,7 @@ for (const width of [1280, 390]) {
     await answer(page, '0');
     expect(await violations(page), 'after a verdict').toEqual([]);
     await page.click('#Command5');
-    await type('x');
+    await page.fill('#Text1', 'x');
     await page.click('#Command5');
     expect(await violations(page), 'notice open').toEqual([]);
     await page.click('#NoticeOk');
@@ -38,7 +38,7 @@ for (const width of [1280, 390]) {
   });
 }
 
-test('names, and the answer box described by its task and format', async ({ page }) => {
+test('names, and the answer box described by the format, telling the task as it takes the focus', async ({ page }) => {
   await open(page);
   for (const name of ['Правила', 'Начало', 'Ещё пример', 'Выход', 'Принять ответ'])
     await expect(page.getByRole('button', { name, exact: true })).toHaveCount(1);
@@ -49,8 +49,9 @@ test('names, and the answer box described by its task and format', async ({ page
   const task = await text(page, 'Label1');
   await expect(page.locator('#Announcer')).toHaveText(/^Раскройте .* Вопрос 1\. /);
   const said = await page.locator('#Announcer').textContent();
-  await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(
-    `${said.replace(/^.* Вопрос 1\. /, '')}. ${formatHint}`);
+  await page.locator('#Text1').focus();
+  await expect(page.locator('#Announcer')).toHaveText(said.replace(/^.* Вопрос 1\. /, ''));
+  await expect(page.getByRole('textbox', { name: 'Ответ' })).toHaveAccessibleDescription(formatHint);
   expect(task.length).toBeGreaterThan(0);
   // The labels that change say what they hold, as on the desktop.
   const descriptions = { Label7: 'Номер вопроса', Label5: 'Число ошибок', Label8: 'Проверка ответа', Label1: 'Задание' };

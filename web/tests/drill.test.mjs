@@ -118,7 +118,9 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
   await page.click('#Command7');
   await expect(page.locator('#Ended')).toBeVisible();
   await expect(page.locator('#Ended')).toContainText('Опрос завершён.');
-  expect(await page.locator('#Form1, #Form2, button, input').count()).toBe(1); // the notice's OK, in its closed dialog
+  // The drill goes a moment after the focus has left it; the notice's OK
+  // stays, in its closed dialog.
+  await expect(page.locator('#Form1, #Form2, button, input')).toHaveCount(1);
   await expect(page.locator('#Notice')).toBeHidden();
   expect(await focused(page)).toBe('EndedTitle');
   await expect(page.locator('#EndedTitle')).toHaveAccessibleDescription('Чтобы пройти его снова, обновите страницу.');

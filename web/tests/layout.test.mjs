@@ -141,7 +141,8 @@ test('the rules: beside the drill, not modal, one at a time', async ({ page }) =
   await page.click('#Command1');
   const rules = page.locator('#Form2');
   await expect(rules).toBeVisible();
-  expect(await focused(page)).toBe('Form2');
+  // On the close button, the focus takes a screen reader into the rules.
+  expect(await focused(page)).toBe('Form2Close');
   const [form, view] = await Promise.all(['#Form1', '#Form2'].map((selector) =>
     page.locator(selector).boundingBox()));
   expect(view.x >= form.x + form.width || view.y >= form.y + form.height).toBe(true);
@@ -157,7 +158,7 @@ test('the rules: beside the drill, not modal, one at a time', async ({ page }) =
   await answer(page, '1');
   await page.click('#Command1');
   expect(await page.locator('dialog[open]').count()).toBe(1);
-  expect(await focused(page)).toBe('Form2');
+  expect(await focused(page)).toBe('Form2Close');
   await page.keyboard.press('Escape');
   await expect(rules).toBeHidden();
   expect(await focused(page)).toBe('Command1');
