@@ -377,10 +377,13 @@ class Steps:
     in all it got; once, to what it must get there exactly once; unheard are
     words it must never get. With exact, Orca must say what a step expects
     and nothing else; without, what it expects in that order, among whatever
-    else it says."""
+    else it says. A step's action comes at least pace seconds after the last
+    one's, as a student's presses do."""
 
-    def __init__(self, log, heard_log, heard, unheard, exact=True, once=None):
+    def __init__(self, log, heard_log, heard, unheard, exact=True, once=None, pace=2.0):
         self.log = log
+        self.pace = pace
+        self.last_action = 0.0
         self.heard_log = heard_log
         self.heard = heard
         self.once = once or {}
@@ -394,8 +397,7 @@ class Steps:
         synthesizer's texts of the step."""
         start = self.log.mark()
         heard_start = self.heard_log.mark()
-        began = time.monotonic()
-        action()
+        began = self._act(action)
         said = self.log.wait_for(start, expected[-1])
         heard = self.heard_log.heard(heard_start)
         self._report(name, began, said or [], heard)
@@ -415,8 +417,7 @@ class Steps:
         Returns the synthesizer's texts of the step."""
         start = self.log.mark()
         heard_start = self.heard_log.mark()
-        began = time.monotonic()
-        action()
+        began = self._act(action)
         arrived = self.heard_log.wait_for(last, heard_start)
         heard = self.heard_log.heard(heard_start)
         self._report(name, began, self.log.speech(start), heard)
@@ -425,6 +426,14 @@ class Steps:
             return heard
         self._check_heard(name, heard)
         return heard
+
+    def _act(self, action):
+        """Runs action no sooner than pace seconds after the last one; returns
+        when it began."""
+        time.sleep(max(0.0, self.last_action + self.pace - time.monotonic()))
+        self.last_action = time.monotonic()
+        action()
+        return self.last_action
 
     def _report(self, name, began, said, heard):
         print(f"{name} ({time.monotonic() - began:.1f} s):")
