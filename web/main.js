@@ -8,7 +8,9 @@
 //   Form1            the main view          Backdrop   its picture
 //   Label1 .. Label8 its labels, as on the desktop (Label1 task, Label7
 //                    question number, Label5 mistakes, Label8 verdict)
-//   Text1            the answer box         Text1Description  its description
+//   Label1Spoken ..  each label as a screen reader is given it (Label3Spoken
+//   Label8Spoken     also describes the answer box)
+//   Text1            the answer box
 //   Command1 Правила, Command2 Начало, Command3 Принять ответ,
 //   Command5 Ещё пример, Command7 Выход
 //   Form2            the rules view         Form2Close  its close button
@@ -60,11 +62,19 @@ const rules = $('Form2');
 const notice = $('Notice');
 const backdrop = $('Backdrop');
 
+// A label's text as written, and beside it, as a screen reader reads the page
+// through, as a teacher says it: a sign as written would be named («дефис»,
+// «левая круглая», «двоеточие»).
+function show(id, text) {
+  $(id).textContent = text;
+  $(`${id}Spoken`).textContent = core.spoken(text);
+}
+
 function refresh() {
-  $('Label1').textContent = drill.expressionText();
-  $('Label7').textContent = drill.questionText();
-  $('Label5').textContent = drill.mistakesText();
-  $('Label8').textContent = drill.verdictText();
+  show('Label1', drill.expressionText());
+  show('Label7', drill.questionText());
+  show('Label5', drill.mistakesText());
+  show('Label8', drill.verdictText());
 }
 
 // A notice: modal to the student, with the focus on OK, its one control,

@@ -2,7 +2,7 @@
 """What the Orca screen reader says of the drill's page in a browser, and what
 the speech synthesizer is given to say, over two whole drills by real key
 presses on a virtual X display: one at a student's pace, which reads the
-rules, starts, asks for the rules too early, answers wrongly, answers again,
+page through from the top, reads the rules, starts, asks for the rules too early, answers wrongly, answers again,
 moves on with an answer never accepted, goes through every problem to the
 end and leaves; then, the page loaded again, one pressed quickly to the end.
 
@@ -56,6 +56,8 @@ def notice(text):
 # What the synthesizer must get at a step, searched for in order in all it
 # got there.
 HEARD = {
+    "read through": [r"Задано вопросов", r"Сделано ошибок", INSTRUCTION, FORMAT, r"Буквы,? строчные", CORRECTION_HINT,
+                     r"Правила\b", r"Принять ответ"],
     "rules": [r"Правила dialog", *check_speech.HEARD["rules"][1:], rf"Закрыть правила {BUTTON}"],
     "close rules": [rf"Правила {BUTTON}"],
     "start": [INSTRUCTION, CORRECTION_HINT, r"\bВопрос 1\b", SPOKEN_TASK],
@@ -203,6 +205,16 @@ def drive(steps, environment, command, children):
 
     # The page is read out as it loads, the focus on Правила.
     steps.heard_after("launch", launch, r"Finished loading Тилмора\.")
+    # Read through from the top, as a student may before starting: each
+    # label as a teacher says it, no sign named. Loaded again, the page has
+    # the focus back on Правила.
+    def read_through():
+        xdotool(environment, "key", "ctrl+Home")
+        time.sleep(1)
+        xdotool(environment, "key", "KP_Add")
+
+    steps.heard_after("read through", read_through, r"Принять ответ\.?")
+    steps.heard_after("launch again", key("F5"), r"Finished loading Тилмора\.")
     # The rules may be read before the start: the whole rule is read out as
     # they open, and Escape closes them, the focus back on Правила.
     steps.heard_after("rules", key("space"), rf"Закрыть правила {BUTTON}\.?")

@@ -56,7 +56,11 @@ test('names, and the answer box described by the format, telling the task as it 
   // The labels that change say what they hold, as on the desktop.
   const descriptions = { Label7: 'Номер вопроса', Label5: 'Число ошибок', Label8: 'Проверка ответа', Label1: 'Задание' };
   for (const [id, description] of Object.entries(descriptions))
-    await expect(page.locator(`#${id}`), id).toHaveAccessibleDescription(description);
+    await expect(page.locator(`#${id}Spoken`), id).toHaveAccessibleDescription(description);
+  // Read through, a label is said as a teacher says it, signs in words.
+  await expect(page.locator('#Label1Spoken')).toHaveText(said.replace(/^.* Вопрос 1\. /, ''));
+  for (const id of ['Label1', 'Label3', 'Label6', 'Label8'])
+    await expect(page.locator(`#${id}`), id).toHaveAttribute('aria-hidden', 'true');
   // A notice is a dialog named by its caption, its OK described by its
   // text; the live region is emptied under it, not to say its last words
   // again once it closes.

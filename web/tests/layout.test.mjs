@@ -209,15 +209,21 @@ test('the markup\'s texts are the core\'s', async ({ page }) => {
       ['#Command3', null, 'acceptButton'], ['#Command5', null, 'nextButton'], ['#Command7', null, 'exitButton'],
       ['#Form2Caption', null, 'rulesTitle'], ['#NoticeCaption', null, 'title'],
       ['#Text1', 'aria-label', 'answerBoxName'], ['#Form2Close', 'aria-label', 'closeRulesName'],
-      ['#Label7', 'aria-description', 'questionDescription'], ['#Label5', 'aria-description', 'mistakesDescription'],
-      ['#Label8', 'aria-description', 'verdictDescription'], ['#Label1', 'aria-description', 'taskDescription'],
+      ['#Label7Spoken', 'aria-description', 'questionDescription'],
+      ['#Label5Spoken', 'aria-description', 'mistakesDescription'],
+      ['#Label8Spoken', 'aria-description', 'verdictDescription'],
+      ['#Label1Spoken', 'aria-description', 'taskDescription'],
     ];
+    // Each label beside its spoken form.
+    const spoken = [...markup.querySelectorAll('#Form1 > .label')].flatMap((label) => {
+      const said = markup.getElementById(`${label.id}Spoken`)?.textContent;
+      return said === core.spoken(label.textContent) ? [] : [`#${label.id}Spoken: ${JSON.stringify(said)}`];
+    });
     return texts.flatMap(([selector, attribute, name]) => {
       const element = markup.querySelector(selector);
       const shown = attribute ? element?.getAttribute(attribute) : element?.textContent;
       return shown === core.wording(name) ? [] : [`${selector}: ${JSON.stringify(shown)} for ${name}`];
-    }).concat(markup.getElementById('Text1Description').textContent === core.spoken(core.wording('formatHint'))
-      ? [] : ['#Text1Description: not the spoken answer format']);
+    }).concat(spoken);
   });
   expect(differing).toEqual([]);
 });
