@@ -10,9 +10,11 @@
 // Texts and draws are encoded as readText() and InputRandom::next() read
 // them; make_corpus.py writes seeds in the same encoding.
 
+#include "core/narrator.h"
 #include "core/problem_bank.h"
 #include "core/quiz.h"
 #include "core/random_source.h"
+#include "core/wording.h"
 #include "tests/support/drill_model.h"
 
 #include <algorithm>
@@ -261,6 +263,15 @@ void compare(int step, const DrillModel &model, const Quiz &quiz, int mistakesBe
     compareText(step, "verdictText", model.verdict, quiz.display().verdictText);
 }
 
+// Whatever it is given, a spoken form leaves no sign for a synthesizer to
+// name: a hyphen, a bracket, a colon; in words, no sign at all.
+void checkSpoken(int step, const char *what, std::u16string_view said, Wording::Speech speech)
+{
+    const std::u16string_view signs = speech == Wording::Speech::Words ? u"-+=():;\u2212" : u"-():;";
+    if (const std::size_t at = said.find_first_of(signs); at != std::u16string_view::npos)
+        fail(step, what, shown(said.substr(at, 1)) + " left to be named at " + std::to_string(at) + " in " + shown(said));
+}
+
 void checkPermutation(int step, const Quiz::Order &order)
 {
     Quiz::Order sorted = order;
@@ -308,6 +319,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     DrillModel model;
     compare(0, model, *quiz, 0);
+    // What each front end's narrator says after each press.
+    struct Listener {
+        Wording::Speech speech;
+        Narrator narrator;
+    } listeners[] = {{Wording::Speech::MinusSign, Narrator(Wording::Speech::MinusSign)},
+                     {Wording::Speech::Words, Narrator(Wording::Speech::Words)}};
+    const auto told = [&](int step, Narrator::Press press) {
+        for (auto &[speech, narrator] : listeners)
+            checkSpoken(step, "narrator", narrator.afterPress(press, *quiz), speech);
+    };
     for (int step = 1; !input.empty(); ++step) {
         const int mistakesBefore = quiz->mistakes();
         const unsigned operation = input.byte() % 4;
@@ -331,11 +352,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             } else if (draws.size() != drawsBefore || seeds != seedsBefore) {
                 fail(step, "second start touched the random source");
             }
+            told(step, Narrator::Press::Start);
         } else {
             const std::u16string text = readText(model, input);
+            for (const auto speech : {Wording::Speech::MinusSign, Wording::Speech::Words})
+                checkSpoken(step, "spoken", Wording::spoken(text, speech), speech);
             if (operation != 2) {
                 quiz->acceptAnswer(text);
                 model.accept(text);
+                told(step, Narrator::Press::Accept);
             }
             if (operation != 1) {
                 const DrillModel::NextStep expected = model.next(text);
@@ -344,6 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     fail(step, "nextProblem outcome", std::string("expected ") + name(outcomeFor(expected)) + ", got " + name(actual));
                 if (actual.clearAnswer() != DrillModel::emptiesTheBox(expected))
                     fail(step, "clearAnswer", name(actual));
+                told(step, Narrator::Press::Next);
             }
         }
         compare(step, model, *quiz, mistakesBefore);

@@ -212,6 +212,7 @@ void TestWording::spokenForms_data()
                                                        << "скобка открывается х плюс 1 скобка закрывается";
     QTest::newRow("a bracket alone") << "(" << "скобка открывается" << "скобка открывается";
     QTest::newRow("a number and a bracket, not a line number") << "12)" << "12 скобка закрывается" << "12 скобка закрывается";
+    QTest::newRow("a minus sign as written") << "\u22125+х" << "\u22125+х" << "минус 5 плюс х";
     QTest::newRow("nothing") << "" << "" << "";
 }
 
