@@ -84,21 +84,28 @@ function refresh() {
 // Chromium's Orca then says nothing of the notice: so it is shown as a plain
 // dialog, marked modal, over a backdrop that takes every click, and the
 // focus kept in it.
+let noticeReturnsTo = null;
+
 function showNotice(which, news = '') {
-  const returnTo = document.activeElement;
+  noticeReturnsTo = document.activeElement;
   announcer.stop();
   $('NoticeText').textContent = core.noticeText(which);
   $('NoticeNews').textContent = news;
   const warning = core.noticeIcon(which) === core.NoticeIcon.Warning;
   $('NoticeWarning').toggleAttribute('hidden', !warning);
   $('NoticeInformation').toggleAttribute('hidden', warning);
-  notice.addEventListener('close', () => {
-    $('NoticeBackdrop').hidden = true;
-    returnTo?.focus({ preventScroll: true });
-  }, { once: true });
   $('NoticeBackdrop').hidden = false;
   notice.show();
   $('NoticeOk').focus();
+}
+
+// The focus goes back at once, not on the dialog's close event, which comes
+// a task later and would take it from wherever the student has put it since.
+function closeNotice() {
+  notice.close();
+  $('NoticeBackdrop').hidden = true;
+  noticeReturnsTo?.focus({ preventScroll: true });
+  noticeReturnsTo = null;
 }
 
 // Under a notice the focus goes nowhere else: Tab stays on OK, and Escape
@@ -111,7 +118,7 @@ function keepFocusInNotice(event) {
     $('NoticeOk').focus();
   } else if (event.key === 'Escape') {
     event.preventDefault();
-    notice.close();
+    closeNotice();
   }
 }
 
@@ -176,7 +183,7 @@ function nextClicked() {
 // A page cannot close its tab: the drill ends here, and a reload starts anew.
 function exitClicked() {
   if (notice.open)
-    notice.close();
+    closeNotice();
   announcer.stop();
   drill.delete();
   drill = null;
@@ -213,7 +220,7 @@ $('Command3').addEventListener('click', acceptClicked);
 $('Command5').addEventListener('click', nextClicked);
 $('Command7').addEventListener('click', exitClicked);
 $('Form2Close').addEventListener('click', closeRules);
-$('NoticeOk').addEventListener('click', () => notice.close());
+$('NoticeOk').addEventListener('click', closeNotice);
 document.addEventListener('keydown', keepFocusInNotice, true);
 document.addEventListener('focusin', (event) => {
   if (notice.open && !notice.contains(event.target))
