@@ -6,12 +6,6 @@
 
 namespace {
 
-std::u16string decimal(int value)
-{
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 // Sentences of one announcement, each ended by a full stop but the last.
 void add(std::u16string &said, std::u16string_view sentence)
 {
@@ -53,7 +47,7 @@ std::u16string Narrator::news(const Quiz &quiz)
         if (questionNumber_ >= 1 && questionNumber_ <= Quiz::problemCount && !quiz.problemCurrent()) {
             // The end: the total, whether the last problem changed it or not.
             mistakesOnView_ = quiz.mistakes();
-            add(said, u"Всего ошибок " + decimal(quiz.mistakes()));
+            add(said, u"Всего ошибок " + Wording::decimal(quiz.mistakes()));
         } else if (questionNumber_ >= 1 && quiz.mistakes() != mistakesOnView_) {
             // Leaving a problem brings the mistakes count on view up to date.
             mistakesOnView_ = quiz.mistakes();

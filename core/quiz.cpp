@@ -8,12 +8,6 @@
 
 namespace {
 
-std::u16string decimal(int value)
-{
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 static_assert(ProblemBank::size() == Quiz::problemCount);
 
 } // namespace
@@ -57,7 +51,7 @@ void Quiz::loadCurrentProblem()
     if (const Problem *problem = ProblemBank::lookup(orderAt(questionNumber_)))
         current_ = problem;
     display_.expressionText = current_ ? current_->expression : std::u16string_view();
-    display_.questionText = decimal(questionNumber_);
+    display_.questionText = Wording::decimal(questionNumber_);
 }
 
 bool Quiz::rulesAllowed() const
@@ -88,7 +82,7 @@ NextOutcome Quiz::nextProblem(std::u16string_view answerText)
         return NextOutcome::ConfirmFirst;
     if (attempts_ == 0 && questionNumber_ <= problemCount)
         ++mistakes_;
-    display_.mistakesText = mistakes_ == 0 ? std::u16string() : decimal(mistakes_);
+    display_.mistakesText = mistakes_ == 0 ? std::u16string() : Wording::decimal(mistakes_);
     attempts_ = 0;
     display_.verdictText = Wording::correctionHint;
     ++questionNumber_;

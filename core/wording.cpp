@@ -5,6 +5,12 @@
 
 namespace Wording {
 
+std::u16string decimal(int value)
+{
+    const std::string digits = std::to_string(value);
+    return {digits.begin(), digits.end()};
+}
+
 const NoticeWording &notice(Notice notice)
 {
     static constexpr NoticeWording rows[] = {

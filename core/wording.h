@@ -1,9 +1,10 @@
 #pragma once
 
-// Every word the drill shows or says but the problems: the windows' texts,
-// the notices, what a screen reader is told of each control, and the forms
-// in which a screen reader is given a text of the drill. The windows and the
-// page only deliver them.
+// Every word the drill shows or says but the problems and the news a screen
+// reader is told after a press (core/narrator.cpp): the windows' texts, the
+// notices, what a screen reader is told of each control, how numbers are
+// written, and the forms in which a screen reader is given a text of the
+// drill. The windows and the page only deliver them.
 
 #include <array>
 #include <string>
@@ -56,6 +57,10 @@ inline constexpr std::array<std::u16string_view, 2> ended{
     u"Опрос завершён.",
     u"Чтобы пройти его снова, обновите страницу.",
 };
+
+// A number as the drill shows it: decimal digits, no sign for 0 and up, no
+// leading zeros or blanks.
+std::u16string decimal(int value);
 
 // The only messages the drill ever shows, each a modal notice with the
 // title as its caption and one OK button.

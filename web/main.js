@@ -219,6 +219,12 @@ $('Command2').addEventListener('click', startClicked);
 $('Command3').addEventListener('click', acceptClicked);
 $('Command5').addEventListener('click', nextClicked);
 $('Command7').addEventListener('click', exitClicked);
+// In the moment the ended drill stays unseen after Выход, a control the
+// keyboard still reaches does nothing.
+$('Form1').addEventListener('click', (event) => {
+  if (!drill)
+    event.stopImmediatePropagation();
+}, true);
 $('Form2Close').addEventListener('click', closeRules);
 $('NoticeOk').addEventListener('click', closeNotice);
 document.addEventListener('keydown', keepFocusInNotice, true);

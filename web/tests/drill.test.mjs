@@ -116,13 +116,18 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
   await dismissNotice(page, noticeTexts.confirmAnswer, 'NoticeInformation');
 
   await page.click('#Command7');
+  expect(await focused(page)).toBe('EndedTitle');
+  // The drill, still there unseen for a moment, takes no press.
+  for (let i = 0; i < 2; ++i) {
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Space');
+  }
   await expect(page.locator('#Ended')).toBeVisible();
   await expect(page.locator('#Ended')).toContainText('Опрос завершён.');
   // The drill goes a moment after the focus has left it; the notice's OK
   // stays, in its closed dialog.
   await expect(page.locator('#Form1, #Form2, button, input')).toHaveCount(1);
   await expect(page.locator('#Notice')).toBeHidden();
-  expect(await focused(page)).toBe('EndedTitle');
   await expect(page.locator('#EndedTitle')).toHaveAccessibleDescription('Чтобы пройти его снова, обновите страницу.');
 
   // A reload starts a new drill.
