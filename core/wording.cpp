@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace Wording {
 
@@ -70,7 +71,82 @@ std::u16string tidied(std::u16string_view text)
     return out;
 }
 
+bool isFormulaCharacter(char16_t c)
+{
+    return isDigit(c) || c == u'x' || c == u'\u0445' || c == u'+' || c == u'-' || c == u'\u2212' || c == u'='
+        || c == u'(' || c == u')';
+}
+
+bool isSign(char16_t c)
+{
+    return c == u'+' || c == u'-' || c == u'\u2212' || c == u'=';
+}
+
+// Whether text[begin, end) is a word of a formula: formula characters only,
+// with a digit or a letter among them, or a sign alone (the "=" of one).
+bool isFormulaWord(std::u16string_view word)
+{
+    if (word.empty() || !std::all_of(word.begin(), word.end(), isFormulaCharacter))
+        return false;
+    return word.size() == 1 ? isSign(word[0]) : !std::all_of(word.begin(), word.end(), [](char16_t c) {
+        return isSign(c) || c == u'(' || c == u')';
+    });
+}
+
 } // namespace
+
+std::u16string unbroken(std::u16string_view text)
+{
+    // The text's words at its blanks; a word's trailing , . ; : is not part
+    // of a formula.
+    struct Word {
+        std::size_t begin, end;
+        bool formula;
+    };
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == u' ') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != u' ')
+            ++end;
+        std::size_t core = end;
+        while (core > i && std::u16string_view(u",.;:").find(text[core - 1]) != std::u16string_view::npos)
+            --core;
+        words.push_back({i, end, isFormulaWord(text.substr(i, core - i))});
+        i = end;
+    }
+    // A formula is a run of formula words joined by single blanks that holds
+    // a digit or a letter: a lone sign between words is a dash.
+    std::u16string out(text);
+    std::size_t inserted = 0;
+    for (std::size_t first = 0; first < words.size();) {
+        std::size_t last = first;
+        if (words[first].formula) {
+            while (last + 1 < words.size() && words[last + 1].formula && words[last + 1].begin == words[last].end + 1
+                   && text.substr(words[last].begin, words[last].end - words[last].begin).find_first_of(u",.;:")
+                          == std::u16string_view::npos)
+                ++last;
+        }
+        const bool formula = words[first].formula && (last > first || words[first].end - words[first].begin > 1);
+        if (formula) {
+            for (std::size_t w = first; w <= last; ++w) {
+                for (std::size_t i = words[w].begin; i < words[w].end; ++i) {
+                    if (isSign(text[i]) && i + 1 < words[w].end && isFormulaCharacter(text[i + 1])) {
+                        out.insert(i + 1 + inserted, 1, u'\u2060');
+                        ++inserted;
+                    }
+                }
+                if (w < last)
+                    out[words[w].end + inserted] = u'\u00A0';
+            }
+        }
+        first = last + 1;
+    }
+    return out;
+}
 
 std::u16string spoken(std::u16string_view text, Speech speech)
 {

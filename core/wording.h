@@ -58,6 +58,14 @@ inline constexpr std::array<std::u16string_view, 2> ended{
     u"Чтобы пройти его снова, обновите страницу.",
 };
 
+// What a page shows on a browser too old to run the drill, and what it
+// tells a search engine the page is.
+inline constexpr std::u16string_view oldBrowser =
+    u"Этот браузер слишком старый для Тилморы. Нужен браузер с WebAssembly и модулями JavaScript: "
+    u"Safari 12, Chrome 80, Firefox 78 или новее.";
+inline constexpr std::u16string_view pageDescription =
+    u"Тренажёр по алгебре: раскройте скобки в двадцати выражениях и узнайте число ошибок.";
+
 // A number as the drill shows it: decimal digits, no sign for 0 and up, no
 // leading zeros or blanks.
 std::u16string decimal(int value);
@@ -74,6 +82,13 @@ struct NoticeWording {
 };
 
 const NoticeWording &notice(Notice notice);
+
+// A text with each formula in it kept on one line wherever it is wrapped:
+// a blank inside a formula made a no-break space, and a word joiner after
+// each sign, where a line could otherwise end. A formula is a run of
+// digits, letters x and х, signs and brackets standing as a word of its
+// own, with the words of such runs joined by single blanks.
+std::u16string unbroken(std::u16string_view text);
 
 // How a screen reader is given a text of the drill. A synthesizer reads a
 // hyphen as «дефис» and a bracket as «левая круглая», so a text is given as

@@ -120,9 +120,15 @@ std::u16string wording(const std::string &name)
         {"mistakesDescription", mistakesDescription}, {"verdictDescription", verdictDescription},
         {"taskDescription", taskDescription}, {"closeRulesName", closeRulesName}, {"rules1", rules[0]},
         {"rules2", rules[1]}, {"rules3", rules[2]}, {"rules4", rules[3]}, {"ended1", ended[0]}, {"ended2", ended[1]},
+        {"oldBrowser", oldBrowser}, {"pageDescription", pageDescription},
     };
     const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const auto &r) { return r.name == name; });
     return row == std::end(rows) ? std::u16string() : std::u16string(row->text);
+}
+
+std::u16string unbroken(const std::u16string &text)
+{
+    return Wording::unbroken(text);
 }
 
 // The code units a text arrives with, in decimal: the tests check that the
@@ -186,5 +192,6 @@ EMSCRIPTEN_BINDINGS(tilmora)
     function("noticeText", &noticeText);
     function("noticeIcon", &noticeIcon);
     function("wording", &wording);
+    function("unbroken", &unbroken);
     function("unitsReceived", &unitsReceived);
 }

@@ -171,6 +171,8 @@ private slots:
     void notices_data();
     void notices();
     void answerBoxDescription();
+    void formulasKeptOnOneLine_data();
+    void formulasKeptOnOneLine();
 };
 
 void TestWording::spokenForms_data()
@@ -319,6 +321,31 @@ void TestWording::answerBoxDescription()
                  QStringLiteral("Без пробелов. Буквы, строчные. Порядок слагаемых сохранить."));
     COMPARE_TEXT(Wording::answerBoxDescription(u"(х+1)-4х =", Speech::Words),
                  text(task11) + QStringLiteral(". Без пробелов. Буквы, строчные. Порядок слагаемых сохранить."));
+}
+
+// Written with "~" for a no-break space and "|" for a word joiner.
+void TestWording::formulasKeptOnOneLine_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a task") << "11+(-34-х) =" << "11+|(-|34-|х)~=";
+    QTest::newRow("examples after a sentence, a comma and a semicolon outside")
+        << "знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;" << "знаком.   (2х-|7)~=~2х-|7,   4+|(-|5+|х)~=~4-|5+|х ;";
+    QTest::newRow("a full stop after, a minus before a bracket") << "знаком.   -(х-6) = -х+6." << "знаком.   -|(х-|6)~=~-|х+|6.";
+    QTest::newRow("a dash between words stays one") << "(Без пробелов. Буквы - строчные.)" << "(Без пробелов. Буквы - строчные.)";
+    QTest::newRow("a word with х in it, a hyphenated word") << "скобках какой-то" << "скобках какой-то";
+    QTest::newRow("a line number") << "2) если" << "2) если";
+    QTest::newRow("a Latin x, a minus sign") << "2x\u22127 = y" << "2x\u2212|7~= y";
+    QTest::newRow("a sign at a formula's end") << "5- и" << "5- и";
+    QTest::newRow("nothing") << "" << "";
+}
+
+void TestWording::formulasKeptOnOneLine()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, kept);
+    kept.replace(u'~', QChar(0x00A0)).replace(u'|', QChar(0x2060));
+    COMPARE_TEXT(Wording::unbroken(written.toStdU16String()), kept);
 }
 
 QTEST_MAIN(TestWording)
