@@ -2,7 +2,10 @@
 // The core (core.mjs, core.wasm) judges, orders, counts and words everything
 // the page shows or says; this module copies its texts onto the page, empties
 // the answer box when told to, shows the notices and the rules, and hands what
-// the core's narrator says to a screen reader.
+// the core's narrator says to a screen reader. start.js, which runs before
+// it, has taken the presses made before the core loaded, and marked the page
+// ready (html[data-ready]); the core answers them here, and from then on
+// the page is marked html[data-core].
 //
 // Element ids other tools rely on (the site is build-web/site):
 //   Form1            the main view          Backdrop   its picture
@@ -24,15 +27,16 @@ import loadCore from './core.mjs';
 
 const $ = (id) => document.getElementById(id);
 
+// The page's script is running: its own start.js stops waiting for it.
+window.tilmoraRunning = true;
+
 // Tells a screen reader what the core's narrator has to say, without moving
 // the focus, through a live region.
 class Announcer {
-  #region;
-  #pending = 0;
-  #last = '';
-
   constructor(region) {
-    this.#region = region;
+    this.region = region;
+    this.pending = 0;
+    this.last = '';
   }
 
   // Emptied first, so that the same words twice in a row are spoken twice;
@@ -41,227 +45,278 @@ class Announcer {
   say(text) {
     if (!text)
       return;
-    const said = text === this.#last ? `${text}.` : text;
-    this.#last = said;
-    this.#region.textContent = '';
-    clearTimeout(this.#pending);
-    this.#pending = setTimeout(() => { this.#region.textContent = said; }, 100);
+    const said = text === this.last ? `${text}.` : text;
+    this.last = said;
+    this.region.textContent = '';
+    clearTimeout(this.pending);
+    this.pending = setTimeout(() => { this.region.textContent = said; }, 100);
   }
 
   stop() {
-    clearTimeout(this.#pending);
-    this.#region.textContent = '';
+    clearTimeout(this.pending);
+    this.region.textContent = '';
   }
 }
 
-const core = await loadCore();
-let drill = new core.Drill();
-const announcer = new Announcer($('Announcer'));
-const answerBox = $('Text1');
-const rules = $('Form2');
-const notice = $('Notice');
-const backdrop = $('Backdrop');
-
-// A label's text as written, and beside it, as a screen reader reads the page
-// through, as a teacher says it: a sign as written would be named («дефис»,
-// «левая круглая», «двоеточие»).
-function show(id, text) {
-  $(id).textContent = text;
-  $(`${id}Spoken`).textContent = core.spoken(text);
-}
-
-function refresh() {
-  show('Label1', drill.expressionText());
-  show('Label7', drill.questionText());
-  show('Label5', drill.mistakesText());
-  show('Label8', drill.verdictText());
-}
-
-// A notice: modal to the student, with the focus on OK, its one control,
-// and back where it was once OK is pressed; its text is OK's description,
-// with what the press had to say besides. A modal <dialog> would take the
-// page out of the accessibility tree, the focused button with it, and
-// Chromium's Orca then says nothing of the notice: so it is shown as a plain
-// dialog, marked modal, over a backdrop that takes every click, and the
-// focus kept in it.
-let noticeReturnsTo = null;
-
-function showNotice(which, news = '') {
-  noticeReturnsTo = document.activeElement;
-  announcer.stop();
-  $('NoticeText').textContent = core.noticeText(which);
-  $('NoticeNews').textContent = news;
-  const warning = core.noticeIcon(which) === core.NoticeIcon.Warning;
-  $('NoticeWarning').toggleAttribute('hidden', !warning);
-  $('NoticeInformation').toggleAttribute('hidden', warning);
-  $('NoticeBackdrop').hidden = false;
-  notice.show();
-  $('NoticeOk').focus();
-}
-
-// The focus goes back at once, not on the dialog's close event, which comes
-// a task later and would take it from wherever the student has put it since.
-function closeNotice() {
-  notice.close();
-  $('NoticeBackdrop').hidden = true;
-  noticeReturnsTo?.focus({ preventScroll: true });
-  noticeReturnsTo = null;
-}
-
-// Under a notice the focus goes nowhere else: Tab stays on OK, and Escape
-// presses it, as in a message box.
-function keepFocusInNotice(event) {
-  if (!notice.open)
-    return;
-  if (event.key === 'Tab') {
-    event.preventDefault();
-    $('NoticeOk').focus();
-  } else if (event.key === 'Escape') {
-    event.preventDefault();
-    closeNotice();
-  }
-}
-
-// One rules view, beside the drill; asked for again, it comes to the front.
-function showRules() {
-  if (!rules.open)
-    rules.show();
-  // On its close button, the focus takes a screen reader into the rules,
-  // which it reads whole, and back to Правила on Escape; from the dialog
-  // itself Firefox's Orca would say nothing of where it went.
-  $('Form2Close').focus();
-  rules.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-}
-
-// The focus, if it was in the rules, goes back to Правила before they go,
-// so that a screen reader follows it there.
-function closeRules() {
-  if (rules.contains(document.activeElement))
-    $('Command1').focus();
-  rules.close();
-}
-
-function rulesClicked() {
-  if (drill.rulesAllowed())
-    showRules();
+// A <dialog>, or on a browser without one the same element shown and hidden
+// by its open attribute.
+const isOpen = (dialog) => dialog.hasAttribute('open');
+function openDialog(dialog) {
+  if (typeof dialog.show === 'function')
+    dialog.show();
   else
-    showNotice(core.Notice.AnswerFirst);
+    dialog.setAttribute('open', '');
+}
+function closeDialog(dialog) {
+  if (typeof dialog.close === 'function')
+    dialog.close();
+  else
+    dialog.removeAttribute('open');
 }
 
-function startClicked() {
-  $('Command2').classList.add('away');
-  if (drill.start())
+function run(core) {
+  // A browser start.js found too old is told so, and the drill stays away.
+  if (window.tilmoraTooOld)
+    return;
+  let drill = new core.Drill();
+  const announcer = new Announcer($('Announcer'));
+  const answerBox = $('Text1');
+  const rules = $('Form2');
+  const notice = $('Notice');
+  const backdrop = $('Backdrop');
+
+  // A label's text as written, and beside it, as a screen reader reads the
+  // page through, as a teacher says it: a sign as written would be named
+  // («дефис», «левая круглая», «двоеточие»).
+  function show(id, text) {
+    $(id).textContent = text;
+    $(`${id}Spoken`).textContent = core.spoken(text);
+  }
+
+  function refresh() {
+    show('Label1', drill.expressionText());
+    show('Label7', drill.questionText());
+    show('Label5', drill.mistakesText());
+    show('Label8', drill.verdictText());
+  }
+
+  // A notice: modal to the student, with the focus on OK, its one control,
+  // and back where it was once OK is pressed; its text is OK's description,
+  // with what the press had to say besides. A modal <dialog> would take the
+  // page out of the accessibility tree, the focused button with it, and
+  // Chromium's Orca then says nothing of the notice: so it is shown as a
+  // plain dialog, marked modal, over a backdrop that takes every click, and
+  // the focus kept in it.
+  let noticeReturnsTo = null;
+
+  function showNotice(which, news = '') {
+    noticeReturnsTo = document.activeElement;
+    announcer.stop();
+    $('NoticeText').textContent = core.noticeText(which);
+    $('NoticeNews').textContent = news;
+    const warning = core.noticeIcon(which) === core.NoticeIcon.Warning;
+    $('NoticeWarning').toggleAttribute('hidden', !warning);
+    $('NoticeInformation').toggleAttribute('hidden', warning);
+    $('NoticeBackdrop').hidden = false;
+    openDialog(notice);
+    $('NoticeOk').focus();
+  }
+
+  // The focus goes back at once, not on the dialog's close event, which
+  // comes a task later and would take it from wherever the student has put
+  // it since.
+  function closeNotice() {
+    closeDialog(notice);
+    $('NoticeBackdrop').hidden = true;
+    if (noticeReturnsTo)
+      noticeReturnsTo.focus({ preventScroll: true });
+    noticeReturnsTo = null;
+  }
+
+  // Under a notice the focus goes nowhere else: Tab stays on OK, and Escape
+  // presses it, as in a message box.
+  function keepFocusInNotice(event) {
+    if (!isOpen(notice))
+      return;
+    if (event.key === 'Tab') {
+      event.preventDefault();
+      $('NoticeOk').focus();
+    } else if (event.key === 'Escape') {
+      event.preventDefault();
+      closeNotice();
+    }
+  }
+
+  // One rules view, beside the drill; asked for again, it comes to the
+  // front.
+  function showRules() {
+    if (!isOpen(rules))
+      openDialog(rules);
+    // On its close button, the focus takes a screen reader into the rules,
+    // which it reads whole, and back to Правила on Escape; from the dialog
+    // itself Firefox's Orca would say nothing of where it went.
+    $('Form2Close').focus();
+    rules.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+
+  // The focus, if it was in the rules, goes back to Правила before they go,
+  // so that a screen reader follows it there.
+  function closeRules() {
+    if (rules.contains(document.activeElement))
+      $('Command1').focus();
+    closeDialog(rules);
+  }
+
+  function rulesClicked() {
+    if (drill.rulesAllowed())
+      showRules();
+    else
+      showNotice(core.Notice.AnswerFirst);
+  }
+
+  function startClicked() {
+    $('Command2').classList.add('away');
+    if (drill.start())
+      refresh();
+    announcer.say(drill.afterPress(core.Press.Start));
+  }
+
+  // The box's whole value at the press, however it got there.
+  function acceptClicked(answer) {
+    drill.acceptAnswer(answer);
     refresh();
-  announcer.say(drill.afterPress(core.Press.Start));
-}
+    announcer.say(drill.afterPress(core.Press.Accept));
+  }
 
-// The box's whole value at the press, however it got there.
-function acceptClicked() {
-  drill.acceptAnswer(answerBox.value);
+  function nextClicked(answer) {
+    const { outcome, clearAnswer } = drill.nextProblem(answer);
+    if (outcome === core.NextOutcome.ConfirmFirst) {
+      showNotice(core.Notice.ConfirmAnswer);
+      return;
+    }
+    if (clearAnswer) {
+      refresh();
+      answerBox.value = '';
+    }
+    // At the end, the total goes with the end notice, heard as it opens.
+    const said = drill.afterPress(core.Press.Next);
+    if (outcome === core.NextOutcome.DrillOver)
+      showNotice(core.Notice.DrillOver, said);
+    else
+      announcer.say(said);
+  }
+
+  // A page cannot close its tab: the drill ends here, and a reload starts
+  // anew.
+  function exitClicked() {
+    if (isOpen(notice))
+      closeNotice();
+    announcer.stop();
+    drill.delete();
+    drill = null;
+    // The end told as the focus reaches it: a heading, described by the
+    // hint, in the drill's place. The drill goes only once the move of the
+    // focus has reached a screen reader: told of the focused control's
+    // removal first, Chromium's Orca would take the heading for where it
+    // already was and say nothing.
+    const form = $('Form1');
+    $('EndedTitle').textContent = core.wording('ended1');
+    $('EndedHint').textContent = core.wording('ended2');
+    form.before($('Ended'));
+    $('Ended').hidden = false;
+    $('EndedTitle').focus();
+    form.classList.add('leaving');
+    closeDialog(rules);
+    setTimeout(() => {
+      form.remove();
+      rules.remove();
+    }, 500);
+  }
+
+  // With the on-screen keyboard open, the task, the answer and the verdict
+  // stay in the part of the page still seen.
+  function keepAnswerInView() {
+    if (document.activeElement === answerBox && window.matchMedia('(max-width: 706.98px)').matches)
+      $('Label1').scrollIntoView({ block: 'start' });
+  }
+
+  // Each of the drill's buttons, by id; the answer is the box's value at the
+  // press.
+  const pressed = {
+    Command1: rulesClicked,
+    Command2: startClicked,
+    Command3: acceptClicked,
+    Command5: nextClicked,
+    Command7: exitClicked,
+  };
+  function press(id, answer) {
+    // In the moment the ended drill stays unseen after Выход, a control the
+    // keyboard still reaches does nothing.
+    if (drill)
+      pressed[id](answer);
+  }
+
   refresh();
-  announcer.say(drill.afterPress(core.Press.Accept));
-}
+  // The rules as written, kept whole on a line wherever they wrap, and as a
+  // screen reader is given them.
+  rules.querySelectorAll('.label').forEach((label, i) => {
+    label.textContent = core.unbroken(core.wording(`rules${i + 1}`));
+  });
+  $('Form2Spoken').textContent = core.spokenRules();
 
-function nextClicked() {
-  const { outcome, clearAnswer } = drill.nextProblem(answerBox.value);
-  if (outcome === core.NextOutcome.ConfirmFirst) {
-    showNotice(core.Notice.ConfirmAnswer);
-    return;
+  // The presses taken before the core had loaded, in order, then the
+  // buttons' own.
+  const early = window.tilmoraEarly;
+  const before = early ? early.stop() : [];
+  for (const id of Object.keys(pressed))
+    $(id).addEventListener('click', () => press(id, answerBox.value));
+  $('Form2Close').addEventListener('click', closeRules);
+  $('NoticeOk').addEventListener('click', closeNotice);
+  document.addEventListener('keydown', keepFocusInNotice, true);
+  document.addEventListener('focusin', (event) => {
+    if (isOpen(notice) && !notice.contains(event.target))
+      $('NoticeOk').focus();
+  });
+  rules.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      closeRules();
+    }
+  });
+  answerBox.addEventListener('focus', () => setTimeout(keepAnswerInView, 300));
+  // Where the student types, a screen reader also tells how to write the
+  // answer (the box's description, which never changes) and the task, said
+  // as the box takes the focus. A description that changed while the box
+  // had no focus Firefox reports again just after the focus arrives, and one
+  // changed as it arrives Chromium does: either way Orca would read it
+  // twice.
+  answerBox.addEventListener('focus', () => {
+    if (drill)
+      announcer.say(drill.spokenTask());
+  });
+  if (window.visualViewport)
+    window.visualViewport.addEventListener('resize', keepAnswerInView);
+  if (!document.activeElement || document.activeElement === document.body)
+    $('Command1').focus();
+
+  for (const { id, answer } of before)
+    press(id, answer);
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
+      // The picture this screen took, which the worker could not see
+      // fetched.
+      if (registration.active)
+        registration.active.postMessage({ keep: [backdrop.currentSrc] });
+    }).catch(() => {});
   }
-  if (clearAnswer) {
-    refresh();
-    answerBox.value = '';
-  }
-  // At the end, the total goes with the end notice, heard as it opens.
-  const said = drill.afterPress(core.Press.Next);
-  if (outcome === core.NextOutcome.DrillOver)
-    showNotice(core.Notice.DrillOver, said);
-  else
-    announcer.say(said);
+  // The core answers each press itself from now on.
+  document.documentElement.dataset.core = '';
 }
 
-// A page cannot close its tab: the drill ends here, and a reload starts anew.
-function exitClicked() {
-  if (notice.open)
-    closeNotice();
-  announcer.stop();
-  drill.delete();
-  drill = null;
-  // The end told as the focus reaches it: a heading, described by the hint,
-  // in the drill's place. The drill goes only once the move of the focus has
-  // reached a screen reader: told of the focused control's removal first,
-  // Chromium's Orca would take the heading for where it already was and say
-  // nothing.
-  const form = $('Form1');
-  $('EndedTitle').textContent = core.wording('ended1');
-  $('EndedHint').textContent = core.wording('ended2');
-  form.before($('Ended'));
-  $('Ended').hidden = false;
-  $('EndedTitle').focus();
-  form.classList.add('leaving');
-  rules.close();
-  setTimeout(() => {
-    form.remove();
-    rules.remove();
-  }, 500);
-}
-
-// With the on-screen keyboard open, the task, the answer and the verdict
-// stay in the part of the page still seen.
-function keepAnswerInView() {
-  if (document.activeElement === answerBox && window.matchMedia('(max-width: 706.98px)').matches)
-    $('Label1').scrollIntoView({ block: 'start' });
-}
-
-refresh();
-$('Command1').addEventListener('click', rulesClicked);
-$('Command2').addEventListener('click', startClicked);
-$('Command3').addEventListener('click', acceptClicked);
-$('Command5').addEventListener('click', nextClicked);
-$('Command7').addEventListener('click', exitClicked);
-// In the moment the ended drill stays unseen after Выход, a control the
-// keyboard still reaches does nothing.
-$('Form1').addEventListener('click', (event) => {
-  if (!drill)
-    event.stopImmediatePropagation();
-}, true);
-$('Form2Close').addEventListener('click', closeRules);
-$('NoticeOk').addEventListener('click', closeNotice);
-document.addEventListener('keydown', keepFocusInNotice, true);
-document.addEventListener('focusin', (event) => {
-  if (notice.open && !notice.contains(event.target))
-    $('NoticeOk').focus();
+// A core that cannot load, where WebAssembly is missing or refused, leaves
+// the browser told it is too old rather than a page that does nothing.
+loadCore().then(run, () => {
+  if (window.tilmoraEarly)
+    window.tilmoraEarly.tooOld();
 });
-// As on the desktop, there is no default button: Enter presses none of the
-// drill's buttons, and only Space presses the focused one.
-$('Form1').addEventListener('keydown', (event) => {
-  if (event.key === 'Enter' && event.target instanceof HTMLButtonElement)
-    event.preventDefault();
-});
-rules.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape') {
-    event.preventDefault();
-    closeRules();
-  }
-});
-// The rules as written, and as a screen reader is given them.
-rules.querySelectorAll('.label').forEach((label, i) => { label.textContent = core.wording(`rules${i + 1}`); });
-$('Form2Spoken').textContent = core.spokenRules();
-answerBox.addEventListener('focus', () => setTimeout(keepAnswerInView, 300));
-// Where the student types, a screen reader also tells how to write the
-// answer (the box's description, which never changes) and the task, said as
-// the box takes the focus. A description that changed while the box had no
-// focus Firefox reports again just after the focus arrives, and one changed
-// as it arrives Chromium does: either way Orca would read it twice.
-answerBox.addEventListener('focus', () => announcer.say(drill?.spokenTask()));
-window.visualViewport?.addEventListener('resize', keepAnswerInView);
-if (!document.activeElement || document.activeElement === document.body)
-  $('Command1').focus();
-
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
-    // The picture this screen took, which the worker could not see fetched.
-    registration.active?.postMessage({ keep: [backdrop.currentSrc] });
-  }).catch(() => {});
-}
-document.documentElement.dataset.ready = '';

@@ -3,7 +3,7 @@
 // finds in any state of the page.
 import { createRequire } from 'node:module';
 import { test, expect } from '@playwright/test';
-import { answer, dismissNotice, formatHint, intro, noticeTexts, open, problemOf, text } from './drill.mjs';
+import { answer, dismissNotice, focused, formatHint, intro, noticeTexts, open, problemOf, text } from './drill.mjs';
 
 const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -165,4 +165,37 @@ test('the live region says what each press changed, once', async ({ page }) => {
   await page.waitForTimeout(300);
   expect(heard.length).toBe(14);
   expect(Object.keys(spokenTasks).every((task) => problemOf(task))).toBe(true);
+});
+
+// A screen reader hears the same words again only if the region was empty
+// between them: each news comes into an emptied region.
+test('the live region is emptied before each news', async ({ page }) => {
+  await open(page);
+  const states = [];
+  await page.exposeFunction('state', (words) => states.push(words));
+  await page.locator('#Announcer').evaluate((node) => new MutationObserver(() => window.state(node.textContent))
+    .observe(node, { childList: true, characterData: true, subtree: true }));
+  for (const id of ['Command3', 'Command3', 'Command5']) {
+    const before = states.filter(Boolean).length;
+    await page.click(`#${id}`);
+    await expect.poll(() => states.filter(Boolean).length).toBe(before + 1);
+  }
+  const news = states.map((words, i) => [words, states[i - 1] ?? '']).filter(([words]) => words);
+  expect(news.map(([words]) => words)).toEqual(['Опрос ещё не начат', 'Опрос ещё не начат.', 'Опрос ещё не начат']);
+  expect(news.filter(([, before]) => before !== '')).toEqual([]);
+});
+
+// Closed by ✕ while the focus is elsewhere, as a click in Safari leaves it,
+// the rules leave the focus where the student put it.
+test('the rules closed while the focus is outside them leave it there', async ({ page }) => {
+  await open(page);
+  await page.click('#Command2');
+  await page.fill('#Text1', 'x');
+  await page.click('#Command3');
+  await page.click('#Command1');
+  expect(await focused(page)).toBe('Form2Close');
+  await page.focus('#Text1');
+  await page.locator('#Form2Close').evaluate((button) => button.click());
+  await expect(page.locator('#Form2')).toBeHidden();
+  expect(await focused(page)).toBe('Text1');
 });

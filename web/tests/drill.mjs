@@ -17,9 +17,11 @@ export const noticeTexts = {
   drillOver: 'Опрос окончен.',
 };
 
+// Opened, and the core running: from the first paint the page only takes
+// presses, which the core answers once it has loaded.
 export async function open(page) {
   await page.goto('./');
-  await page.waitForSelector('html[data-ready]');
+  await page.waitForSelector('html[data-core]');
 }
 
 export const text = (page, id) => page.locator(`#${id}`).textContent();

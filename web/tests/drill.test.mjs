@@ -132,7 +132,7 @@ test('a drill of twenty problems, each notice, the rules, the end and Выход
 
   // A reload starts a new drill.
   await page.reload();
-  await page.waitForSelector('html[data-ready]');
+  await page.waitForSelector('html[data-core]');
   await expect(page.locator('#Command2')).toBeVisible();
   expect(await text(page, 'Label7')).toBe('');
   expect(errors).toEqual([]);

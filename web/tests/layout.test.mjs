@@ -149,7 +149,10 @@ test('the rules: beside the drill, not modal, one at a time', async ({ page }) =
   expect(await rules.evaluate((dialog) => dialog.matches(':modal'))).toBe(false);
   await expect(page.locator('#Form2Caption')).toHaveText('Правила');
   expect(await page.locator('#Form2 .client').boundingBox()).toMatchObject({ width: 485, height: 268 });
-  await expect(page.locator('#Form2Label3')).toHaveText(
+  // As written, the formulas' no-break spaces and word joiners aside.
+  const written = await page.locator('#Form2Label3').evaluate((label) =>
+    label.textContent.replace(/\u2060/g, '').replace(/\u00a0/g, ' '));
+  expect(written).toBe(
     '2) если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;');
 
   // The drill goes on with the rules open; asked again, still one view.
@@ -213,6 +216,7 @@ test('the markup\'s texts are the core\'s', async ({ page }) => {
       ['#Label5Spoken', 'aria-description', 'mistakesDescription'],
       ['#Label8Spoken', 'aria-description', 'verdictDescription'],
       ['#Label1Spoken', 'aria-description', 'taskDescription'],
+      ['#OldBrowser', null, 'oldBrowser'], ['meta[name=description]', 'content', 'pageDescription'],
     ];
     // Each label beside its spoken form.
     const spoken = [...markup.querySelectorAll('#Form1 > .label')].flatMap((label) => {

@@ -88,8 +88,8 @@ test('the answer and the verdict stay in view with the keyboard open', async ({ 
   await open(page);
   await page.locator('#Command2').tap();
   await page.locator('#Text1').tap();
-  // The keyboard takes the lower part of the screen: the page's viewport
-  // shrinks to what is left, as interactive-widget=resizes-content has it.
+  // The keyboard takes the lower part of the screen: what is seen of the
+  // page shrinks to what is left.
   await page.setViewportSize({ width: 412, height: 330 });
   await page.waitForTimeout(500);
   for (const id of ['Label1', 'Text1', 'Label8']) {

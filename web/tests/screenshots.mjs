@@ -8,7 +8,7 @@ const browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? 
 
 async function drill(page) {
   await page.goto(url);
-  await page.waitForSelector('html[data-ready]');
+  await page.waitForSelector('html[data-core]');
   await page.evaluate(() => document.fonts.ready);
   await page.locator('#Command2').click();
   await page.locator('#Text1').fill('5-2х-4');
