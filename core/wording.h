@@ -61,8 +61,8 @@ inline constexpr std::array<std::u16string_view, 2> ended{
 // What a page shows on a browser too old to run the drill, and what it
 // tells a search engine the page is.
 inline constexpr std::u16string_view oldBrowser =
-    u"Этот браузер слишком старый для Тилморы. Нужен браузер с WebAssembly и модулями JavaScript: "
-    u"Safari 12, Chrome 80, Firefox 78 или новее.";
+    u"Этот браузер слишком старый для Тилморы. Откройте её в браузере новее: Safari 12, Chrome 69, Firefox 63 "
+    u"или их более поздних версиях.";
 inline constexpr std::u16string_view pageDescription =
     u"Тренажёр по алгебре: раскройте скобки в двадцати выражениях и узнайте число ошибок.";
 

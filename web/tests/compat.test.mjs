@@ -2,6 +2,9 @@
 // browser lacks a <dialog>, a message in place of a dead page where it is
 // too old for the drill, and Начало answering from the first paint, before
 // the core has loaded.
+import { readdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
 import { test, expect } from '@playwright/test';
 import { dismissNotice, noticeTexts, open, problemOf, text } from './drill.mjs';
 
@@ -91,4 +94,25 @@ test('Начало and the first answer taken before the core has loaded', async
   await expect(page.locator('#Command2')).toHaveClass(/away/);
   expect(await page.inputValue('#Text1')).toBe('typed later');
   expect(logged).toEqual([]);
+});
+
+// The page's own scripts in the syntax the oldest browsers it serves parse:
+// start.js in that of any browser, so that it can say a browser is too old;
+// the modules in ES2017, which Safari 12 has (no ?., ??, class fields,
+// top-level await or import.meta).
+test('the page\'s scripts parse as Safari 12 does', () => {
+  // Debian's, which emscripten brings.
+  const acorn = createRequire(import.meta.url)('/usr/share/nodejs/acorn');
+  const site = process.env.TILMORA_SITE;
+  const modules = readdirSync(site).filter((name) => /\.m?js$/.test(name) && !['start.js', 'sw.js'].includes(name));
+  expect(modules).toContain('main.js');
+  const refused = [['start.js', 5, 'script'], ...modules.map((name) => [name, 2017, 'module'])].flatMap(([name, ecmaVersion, sourceType]) => {
+    try {
+      acorn.parse(readFileSync(join(site, name), 'utf8'), { ecmaVersion, sourceType });
+      return [];
+    } catch (error) {
+      return [`${name}: ${error.message}`];
+    }
+  });
+  expect(refused).toEqual([]);
 });
