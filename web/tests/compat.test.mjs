@@ -60,6 +60,8 @@ const tooOld = {
 
 for (const [what, make] of Object.entries(tooOld)) {
   test(`told the browser is too old: ${what}`, async ({ page }) => {
+    // A phone's layout shows the drill's form in a grid of its own.
+    await page.setViewportSize({ width: 390, height: 800 });
     await make(page);
     await page.goto('./');
     await page.waitForLoadState('load');
