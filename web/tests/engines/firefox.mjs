@@ -45,10 +45,12 @@ export async function launch({ width, height, touch }) {
       heard.push({ level: level === 'error' ? 'error' : 'warn', text: message.text() });
   });
   page.on('pageerror', (error) => heard.push({ level: 'error', text: error.message }));
-  // The X focus on the browser's window, for the key presses.
+  // The X focus on the browser's window, for the key presses: Firefox takes
+  // them only once a real click has been in its blank page.
   const { stdout } = await screen.xdotool('search', '--sync', '--onlyvisible', '--class', 'firefox');
   const window = stdout.trim().split('\n').pop();
   await screen.xdotool('windowfocus', '--sync', window);
+  await screen.xdotool('mousemove', '--window', window, String(Math.min(width, 200)), String(Math.min(height, 300)), 'click', '1');
   const press = async (id) => {
     const control = await page.waitForSelector(`#${id}`);
     await (touch ? control.tap() : control.click());
@@ -71,7 +73,7 @@ export async function launch({ width, height, touch }) {
       await page.$eval(`#${id}`, (box) => { box.select(); });
       await screen.xdotool('key', 'BackSpace');
       if (typed)
-        await screen.xdotool('type', '--delay', '15', typed);
+        await screen.xdotool('type', '--delay', '15', '--', typed);
     },
     key: (name) => screen.xdotool('key', name === 'Space' ? 'space' : name),
     messages: async () => heard,
