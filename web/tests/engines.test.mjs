@@ -35,33 +35,30 @@ test.describe.configure({ mode: 'parallel' });
 
 for (const [engine, driver] of Object.entries(engines)) {
   for (const size of sizes) {
-    test(`${engine} ${size.name} ${size.width}x${size.height}: the whole drill`, async ({ baseURL }, testInfo) => {
+    test(`${engine} ${size.name} ${size.width}x${size.height}: the whole drill`, async ({ baseURL }) => {
       test.setTimeout(120000);
       const reason = driver.missing();
       test.skip(!!reason, reason);
       const browser = await driver.launch(size);
-      let heard;
+      let heard = [];
+      let touch = browser.touch ? 'touch' : 'no touch';
       try {
         const played = await playDrill(browser, baseURL);
-        heard = await browser.messages();
-        const touch = browser.touch ? (played.coarse ? 'touch, coarse pointer' : 'touch, pointer not coarse') : 'no touch';
-        testInfo.annotations.push({ type: 'engine', description: `${browser.version}, ${browser.how}; ${touch}` });
+        touch = browser.touch ? `touch, ${played.coarse ? 'coarse pointer' : 'pointer not coarse'}` : 'no touch';
         expect(played.viewport, 'the page\'s view').toEqual([size.width, size.height]);
         if (browser.touch)
           expect(played.coarse, 'a coarse pointer where touch is emulated').toBe(true);
       } finally {
-        heard ??= await browser.messages().catch(() => []);
+        heard = await browser.messages().catch((error) => [{ level: 'error', text: `not read: ${error.message}` }]);
         await browser.close();
+        // Written out whether the drill went through or not.
+        const lines = [...new Set(heard.map(({ level, text }) => {
+          const known = explained[engine].find(([pattern]) => pattern.test(text));
+          return `  ${level}: ${text}${known ? ` (${known[1]})` : ''}`;
+        }))];
+        console.log(`${engine} ${size.name}: ${browser.version}, ${browser.how}; ${touch}; ${lines.length ? `logged\n${lines.join('\n')}` : 'logged nothing'}`);
       }
-      const unexplained = [];
-      const lines = heard.map(({ level, text }) => {
-        const known = explained[engine].find(([pattern]) => pattern.test(text));
-        if (!known)
-          unexplained.push(text);
-        return `  ${level}: ${text}${known ? ` (${known[1]})` : ''}`;
-      });
-      const said = [...new Set(lines)];
-      console.log(`${engine} ${size.name}: ${said.length ? `logged\n${said.join('\n')}` : 'logged nothing'}`);
+      const unexplained = heard.filter(({ text }) => !explained[engine].some(([pattern]) => pattern.test(text)));
       expect(unexplained, 'console messages nobody has explained').toEqual([]);
     });
   }

@@ -1,7 +1,8 @@
 // Firefox ESR through puppeteer-core over WebDriver BiDi, in a window on a
 // virtual display of its own. Key events sent over BiDi do not press a
 // focused button, so keys and typing are real X key presses (xdotool);
-// pointers go over BiDi. A tablet's or phone's touch: Firefox takes the
+// pointers go over BiDi; what the script engine warns of, from the
+// browser's output. A tablet's or phone's touch: Firefox takes the
 // coarse pointer and touch events from its preferences, and taps come as
 // BiDi touch pointers.
 import { existsSync } from 'node:fs';
@@ -45,6 +46,22 @@ export async function launch({ width, height, touch }) {
       heard.push({ level: level === 'error' ? 'error' : 'warn', text: message.text() });
   });
   page.on('pageerror', (error) => heard.push({ level: 'error', text: error.message }));
+  // What the script engine itself warns of in the page (as the parse of
+  // core.mjs) comes not over BiDi but on the browser's output, among the
+  // browser's own messages.
+  let output = '';
+  const reported = /^JavaScript (warning|error): (https?:.*)$/;
+  for (const stream of [browser.process().stdout, browser.process().stderr]) {
+    stream.on('data', (chunk) => {
+      const lines = (output + chunk).split('\n');
+      output = lines.pop();
+      for (const line of lines) {
+        const [, level, text] = line.match(reported) ?? [];
+        if (level)
+          heard.push({ level: level === 'error' ? 'error' : 'warn', text });
+      }
+    });
+  }
   // The X focus on the browser's window, for the key presses: Firefox takes
   // them only once a real click has been in its blank page.
   const { stdout } = await screen.xdotool('search', '--sync', '--onlyvisible', '--class', 'firefox');

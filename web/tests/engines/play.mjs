@@ -136,7 +136,7 @@ export async function playDrill(driver, url) {
   await dismissNotice(driver, 'drillOver', 'NoticeInformation');
 
   await driver.click('Command7');
-  state = await until(driver, 'the end shown, focused', (s) => s.ended && s.focused === 'EndedTitle');
+  state = await until(driver, 'the end shown, the focus on its heading EndedTitle', (s) => s.ended && s.focused === 'EndedTitle');
   // The drill, unseen for a moment, takes no press from the keyboard.
   for (let i = 0; i < 2; ++i) {
     await driver.key('Tab');

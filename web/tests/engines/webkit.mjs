@@ -52,8 +52,12 @@ export async function launch({ width, height }) {
   service.stderr.on('data', (chunk) => { log += chunk; });
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, path, body) => {
+    // A call that hangs is named, not left to the test's time-out.
     const response = await fetch(`${base}${path}`, {
       method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+      signal: AbortSignal.timeout(30000),
+    }).catch((error) => {
+      throw new Error(`WebDriver ${method} ${path}: ${error.message}`);
     });
     const { value } = await response.json();
     if (value?.error)
@@ -134,7 +138,9 @@ export async function launch({ width, height }) {
     open,
     reload: () => open(site),
     read: (body) => run(body),
-    click: async (id) => call('POST', session(`/element/${await element(id)}/click`), {}),
+    click: async (id) => call('POST', session(`/element/${await element(id)}/click`), {}).catch((error) => {
+      throw new Error(`pressing ${id}: ${error.message}`);
+    }),
     type: async (id, typed) => {
       const box = await element(id);
       await call('POST', session(`/element/${box}/clear`), {});
