@@ -19,6 +19,10 @@ export const hasCommand = (name) => {
 export async function startDisplay() {
   const server = spawn('Xvfb', ['-displayfd', '3', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1400x1100x24'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  // Gone with the test's process, however it ends, and the browser on it
+  // with its display.
+  const stop = () => server.kill();
+  process.once('exit', stop);
   let errors = '';
   server.stderr.on('data', (chunk) => { errors += chunk; });
   const number = await new Promise((resolve, reject) => {
@@ -39,6 +43,9 @@ export async function startDisplay() {
     env,
     // Real key presses and typing, to the window that has the X focus.
     xdotool: (...args) => run('xdotool', args, { env }),
-    stop: () => server.kill(),
+    stop: () => {
+      process.off('exit', stop);
+      stop();
+    },
   };
 }

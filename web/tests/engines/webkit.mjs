@@ -47,6 +47,8 @@ export async function launch({ width, height }) {
   const screen = await startDisplay();
   const port = await freePort();
   const service = spawn('WebKitWebDriver', [`--port=${port}`], { env: screen.env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const end = () => service.kill();
+  process.once('exit', end);
   let log = '';
   service.stdout.on('data', (chunk) => { log += chunk; });
   service.stderr.on('data', (chunk) => { log += chunk; });
@@ -156,7 +158,8 @@ export async function launch({ width, height }) {
     },
     close: async () => {
       await call('DELETE', session('')).catch(() => {});
-      service.kill();
+      process.off('exit', end);
+      end();
       screen.stop();
     },
   };
