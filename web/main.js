@@ -160,11 +160,15 @@ function run(core) {
   }
 
   // The focus, if it was in the rules, goes back to Правила before they go,
-  // so that a screen reader follows it there.
+  // so that a screen reader follows it there; elsewhere it stays where it
+  // is, which WebKit's close() would move to where it was as they opened.
   function closeRules() {
     if (rules.contains(document.activeElement))
       $('Command1').focus();
+    const focus = document.activeElement;
     closeDialog(rules);
+    if (focus && document.activeElement !== focus)
+      focus.focus({ preventScroll: true });
   }
 
   function rulesClicked() {
@@ -220,13 +224,13 @@ function run(core) {
     // removal first, Chromium's Orca would take the heading for where it
     // already was and say nothing.
     const form = $('Form1');
+    closeRules();
     $('EndedTitle').textContent = core.wording('ended1');
     $('EndedHint').textContent = core.wording('ended2');
     form.before($('Ended'));
     $('Ended').hidden = false;
     $('EndedTitle').focus();
     form.classList.add('leaving');
-    closeDialog(rules);
     setTimeout(() => {
       form.remove();
       rules.remove();
