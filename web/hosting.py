@@ -86,6 +86,9 @@ def apache(site):
              '<IfModule mod_headers.c>',
              *(f'  Header always set {name} "{value}"' for name, value in headers(site)),
              f'  Header set Cache-Control "{REVALIDATE}"',
+             # mod_deflate marks a compressed answer's tag with "-gzip" and
+             # then no longer knows it when the browser asks after it.
+             '  RequestHeader edit "If-None-Match" "^\\"(.*)-gzip\\"$" "\\"$1\\", \\"$1-gzip\\""',
              f'  <Files "{WORKER}">',
              f'    Header set Cache-Control "{NEVER_KEPT}"',
              '  </Files>',
