@@ -5,7 +5,26 @@
 const version = '@SITE_HASH@';
 const files = ['./', @SITE_FILES@];
 const cacheName = `tilmora-${version}`;
-const isBackdrop = (url) => /\/background(@\dx)?\.jpg$/.test(url.pathname);
+
+// A backdrop's width in pixels, from its name, and whether it is a banner
+// (the backdrop's top, which a phone shows); null for any other file.
+function backdropOf(url) {
+  const name = /\/(?:background(?:@(\d)x)?|banner-(\d+))\.jpg$/.exec(url.pathname);
+  if (!name)
+    return null;
+  return name[2] ? { banner: true, width: Number(name[2]) } : { banner: false, width: 707 * Number(name[1] ?? 1) };
+}
+const isBackdrop = (url) => backdropOf(url) !== null;
+
+// Offline, in place of a backdrop not kept: the widest kept one that fills
+// its place. A whole backdrop fills a banner's too; a banner, only the top
+// of the desktop's, so it never stands in for a whole one.
+async function keptInstead(cache, wanted) {
+  const kept = (await cache.keys()).map((request) => [request, backdropOf(new URL(request.url))])
+    .filter(([, backdrop]) => backdrop && (wanted.banner || !backdrop.banner))
+    .sort(([, a], [, b]) => b.width - a.width);
+  return kept.length ? cache.match(kept[0][0]) : undefined;
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName)
@@ -30,7 +49,7 @@ self.addEventListener('message', (event) => {
 });
 
 // From the cache; a backdrop not kept yet from the network, or, offline,
-// any backdrop kept.
+// another kept one in its place.
 async function answer(request) {
   const cache = await caches.open(cacheName);
   const kept = await cache.match(request, { ignoreSearch: true });
@@ -43,13 +62,10 @@ async function answer(request) {
       await cache.put(request, response.clone());
     return response;
   } catch (error) {
-    if (isBackdrop(url)) {
-      for (const name of ['background.jpg', 'background@2x.jpg', 'background@3x.jpg']) {
-        const other = await cache.match(new URL(name, self.location.href));
-        if (other)
-          return other;
-      }
-    }
+    const backdrop = backdropOf(url);
+    const other = backdrop && await keptInstead(cache, backdrop);
+    if (other)
+      return other;
     if (request.mode === 'navigate')
       return (await cache.match('./')) ?? Response.error();
     throw error;

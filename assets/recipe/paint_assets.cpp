@@ -2,8 +2,9 @@
 // at device pixel ratios 1, 2 and 3 (background.jpg, background@2x.jpg,
 // background@3x.jpg), the 48-pixel window icon at the same ratios (icon-48.png
 // as a 256-colour palette PNG, icon-48@2x.png, icon-48@3x.png) and the
-// desktop icons icon-64/128/256.png, and the browser page's app icons
-// icon-192.png and icon-512.png.
+// desktop icons icon-64/128/256.png, the browser page's app icons
+// icon-192.png and icon-512.png, and the banners a phone shows in the
+// backdrop's place (banner-W.jpg, W device pixels wide).
 //
 //   paint_assets [--fonts DIR] OUTPUT_DIR
 //
@@ -56,6 +57,19 @@ constexpr struct {
     {"background@2x.jpg", 2, 80},
     {"background@3x.jpg", 3, 70},
 };
+
+// The backdrop's top band, which a phone shows as a banner, at the widths in
+// device pixels that phones from 320 to 706 CSS pixels wide need at ratios 1
+// to 3, each at most an eighth wider than the last. A width serves ratios
+// from width / 706 up, and takes the quality of the backdrop for the lowest.
+constexpr int bannerWidths[] = {320, 360, 400, 450, 500, 560, 630, 706, 790, 888, 998, 1120, 1260, 1412,
+                                1588, 1786, 2009, 2121};
+
+constexpr int bannerQuality(int width)
+{
+    const int lowestRatio = (width + 705) / 706;
+    return lowestRatio <= 1 ? 92 : lowestRatio == 2 ? 80 : 70;
+}
 
 // The window icon keeps 256 colours at ratio 1; finer screens get it in
 // full colour, as do the desktop icons and the browser page's app icons
@@ -265,6 +279,9 @@ int main(int argc, char **argv)
     for (const auto &background : backgrounds)
         ok = save(Pictures::paintBackground(background.ratio), dir + QLatin1String(background.file), "jpg",
                   background.quality) && ok;
+    for (const int width : bannerWidths)
+        ok = save(Pictures::paintBanner(width), dir + QStringLiteral("banner-%1.jpg").arg(width), "jpg",
+                  bannerQuality(width)) && ok;
     for (const auto &icon : icons) {
         const QImage image = Pictures::paintIcon(icon.size);
         ok = save(icon.palette ? toPalette(image) : image, dir + QLatin1String(icon.file), "png") && ok;

@@ -465,6 +465,10 @@ QImage paintBackground(qreal ratio)
     const QSize pixels(int(std::ceil(backgroundSize.width() * ratio - 1e-9)),
                        int(std::ceil(backgroundSize.height() * ratio - 1e-9)));
     QImage img(pixels, QImage::Format_RGB32);
+    // The field's edge can fall a rounding error short of the last device
+    // pixel, which then keeps a trace of what lay beneath: a defined colour,
+    // not whatever the memory held.
+    img.fill(QColor(206, 255, 255));
     img.setDevicePixelRatio(ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -472,6 +476,25 @@ QImage paintBackground(qreal ratio)
     paintTitle(p);
     paintTopLeft(p);
     paintBottomRight(p);
+    return img;
+}
+
+QImage paintBanner(int width)
+{
+    const qreal ratio = qreal(width) / backgroundSize.width();
+    const int height = int(std::lround(bannerHeight * ratio));
+    if (ratio >= 1)
+        return paintBackground(ratio).copy(0, 0, width, height);
+    // A painter takes an image's ratio only from 1 up, so a narrower banner
+    // is painted at 1 with the painter scaled down.
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(QColor(206, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(ratio, ratio);
+    paintField(p, QRectF(0, 0, width / ratio, height / ratio));
+    paintTitle(p);
+    paintTopLeft(p);
     return img;
 }
 
