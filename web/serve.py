@@ -50,8 +50,10 @@ def accepts_gzip(header):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
-    # Connections kept open, as any host keeps them: every response says
-    # its length.
+    # HTTP/1.1, every response saying its length, but each connection
+    # closed after its response: with connections kept open, WebKitGTK 2.50
+    # under its WebDriver stops answering the page's scripts once the page
+    # has loaded, though every request has had its whole answer.
     protocol_version = 'HTTP/1.1'
     prefix = '/'
     # The compressed copies, by file, with the version they were made of.
@@ -62,6 +64,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return hosting.TYPES.get(os.path.splitext(path)[1].lower(), 'application/octet-stream')
 
     def end_headers(self):
+        self.close_connection = True
+        self.send_header('Connection', 'close')
         for name, value in hosting.headers(self.directory):
             self.send_header(name, value)
         super().end_headers()

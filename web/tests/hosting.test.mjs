@@ -120,7 +120,7 @@ test("the page's own policy as a header, with nosniff and no referrer, on every 
       violations.push(message.text());
   });
   const response = await page.goto('./');
-  await page.waitForSelector('html[data-ready]');
+  await page.waitForSelector('html[data-core]');
   const meta = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
   expect(meta).toContain("default-src 'self'");
   expect(response.headers()['content-security-policy']).toBe(meta);

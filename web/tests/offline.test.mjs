@@ -24,7 +24,7 @@ test('offline after the first visit, from the one cache of this site', async ({ 
 
   await context.setOffline(true);
   await page.reload();
-  await page.waitForSelector('html[data-ready]');
+  await page.waitForSelector('html[data-core]');
   expect(await page.locator('#Backdrop').evaluate((img) => img.naturalWidth)).toBe(707);
   expect(await page.evaluate(() => document.fonts.check('bold 16px "Tilmora Sans"'))).toBe(true);
   await page.click('#Command2');
@@ -89,7 +89,7 @@ test('a changed site replaces the kept one whole', async ({ page, context }) => 
   try {
     const address = await new Promise((resolve) => server.stdout.once('data', (data) => resolve(String(data).trim())));
     await page.goto(address);
-    await page.waitForSelector('html[data-ready]');
+    await page.waitForSelector('html[data-core]');
     await page.evaluate(() => navigator.serviceWorker.ready);
     const [before] = await page.evaluate(() => caches.keys());
     // Dated later: the server's Last-Modified counts whole seconds, and the
@@ -115,7 +115,7 @@ test('a changed site replaces the kept one whole', async ({ page, context }) => 
     expect(await page.evaluate(() => caches.keys())).toEqual([`${before}next`]);
     await context.setOffline(true);
     await page.reload();
-    await page.waitForSelector('html[data-ready]');
+    await page.waitForSelector('html[data-core]');
     expect(await page.locator('meta[name="site"]').getAttribute('content')).toBe('next');
     await context.setOffline(false);
   } finally {
@@ -159,7 +159,7 @@ for (const screen of [desktop(2), phone(390, 3)]) {
       expect(online.pixels).toBeGreaterThan(707);
       await context.setOffline(true);
       await page.reload();
-      await page.waitForSelector('html[data-ready]');
+      await page.waitForSelector('html[data-core]');
       expect(await shownPicture(page)).toEqual(online);
       await context.setOffline(false);
     });
@@ -188,7 +188,7 @@ for (const { before, after, asks, pixels } of changes) {
       const cdp = await context.newCDPSession(page);
       await cdp.send('Emulation.setDeviceMetricsOverride', after);
       await page.reload();
-      await page.waitForSelector('html[data-ready]');
+      await page.waitForSelector('html[data-core]');
       expect(await shownPicture(page)).toEqual({ file: asks, shown: pixels !== null, pixels });
       await context.setOffline(false);
     });
@@ -254,7 +254,7 @@ test('a new site\'s cache holds its own files, though the old ones are still fre
   const site = await serveCopy({ maxAge: 86400 });
   try {
     await page.goto(site.address);
-    await page.waitForSelector('html[data-ready]');
+    await page.waitForSelector('html[data-core]');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await expect.poll(() => kept(page)).toBe(true);
 
@@ -289,17 +289,17 @@ test('an address with a query opens from the cache, online and offline', async (
   const site = await serveCopy();
   try {
     await page.goto(site.address);
-    await page.waitForSelector('html[data-ready]');
+    await page.waitForSelector('html[data-core]');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await expect.poll(() => kept(page)).toBe(true);
     site.asked.length = 0;
     await page.goto(`${site.address}?from=lms`);
-    await page.waitForSelector('html[data-ready]');
+    await page.waitForSelector('html[data-core]');
     expect(site.asked).toEqual([]);
 
     await context.setOffline(true);
     await page.goto(`${site.address}?from=lms&again=1`);
-    await page.waitForSelector('html[data-ready]');
+    await page.waitForSelector('html[data-core]');
     await page.click('#Command2');
     const problem = problemOf(await text(page, 'Label1'));
     await answer(page, problem.cyrillic);

@@ -10,9 +10,8 @@ export const stateScript = `
   const root = document.documentElement;
   const controls = [...document.querySelectorAll('#Form1 button, #Form1 input')].filter((c) => shown(c.id));
   return {
-    // data-core marks the running core where the page sets it; before it
-    // did, data-ready came with the core's first texts, the rules' among them.
-    ready: root.hasAttribute('data-core') || (root.hasAttribute('data-ready') && !!text('Form2Label1')),
+    // The core running, which answers each press itself.
+    ready: root.hasAttribute('data-core'),
     core: root.hasAttribute('data-core'),
     title: document.title,
     task: text('Label1'), question: text('Label7'), mistakes: text('Label5'), verdict: text('Label8'),
