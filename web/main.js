@@ -20,7 +20,7 @@
 //   Announcer        the live region
 //   Ended            shown after Выход: EndedTitle, EndedHint
 
-import loadCore from './core.mjs';
+import loadCore from './core.js';
 
 const $ = (id) => document.getElementById(id);
 

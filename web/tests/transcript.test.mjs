@@ -11,7 +11,7 @@ const drills = 2000;
 // The script of core_transcript.cpp, step for step, run inside the page.
 async function transcriptInPage(page) {
   return page.evaluate(async ({ drills, bank }) => {
-    const core = await import(new URL('core.mjs', document.baseURI).href);
+    const core = await import(new URL('core.js', document.baseURI).href);
     const module = await core.default();
     const lines = [];
     for (let s = 0; s < drills; ++s) {
