@@ -1,11 +1,14 @@
 // Keeps the site for use without a network. The build names the cache
 // after a hash of the site's files and lists the files every screen needs;
-// each backdrop is kept once a page has shown it. A new site installs a new
-// cache whole and drops the old one, so old and new files never mix.
+// each backdrop is kept once a page has shown it, and the core as
+// JavaScript once a browser without WebAssembly has fetched it. A new site
+// installs a new cache whole and drops the old one, so old and new files
+// never mix.
 const version = '@SITE_HASH@';
 const files = ['./', @SITE_FILES@];
 const cacheName = `tilmora-${version}`;
 const isBackdrop = (url) => /\/background(@\dx)?\.jpg$/.test(url.pathname);
+const keptOnUse = (url) => isBackdrop(url) || /\/core-fallback\.js$/.test(url.pathname);
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName)
@@ -29,8 +32,8 @@ self.addEventListener('message', (event) => {
   }))).catch(() => {}));
 });
 
-// From the cache; a backdrop not kept yet from the network, or, offline,
-// any backdrop kept.
+// From the cache; a backdrop or the fallback core not kept yet from the
+// network, or, offline, any backdrop kept.
 async function answer(request) {
   const cache = await caches.open(cacheName);
   const kept = await cache.match(request, { ignoreSearch: true });
@@ -39,7 +42,7 @@ async function answer(request) {
   const url = new URL(request.url);
   try {
     const response = await fetch(request);
-    if (response.ok && isBackdrop(url))
+    if (response.ok && keptOnUse(url))
       await cache.put(request, response.clone());
     return response;
   } catch (error) {
