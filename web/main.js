@@ -1,5 +1,5 @@
 // The drill page: the core's Drill behind the desktop window's controls.
-// The core (core.mjs, core.wasm) judges, orders, counts and words everything
+// The core (core.js, core.wasm) judges, orders, counts and words everything
 // the page shows or says; this module copies its texts onto the page, empties
 // the answer box when told to, shows the notices and the rules, and hands what
 // the core's narrator says to a screen reader. start.js, which runs before
@@ -23,7 +23,7 @@
 //   Announcer        the live region
 //   Ended            shown after Выход: EndedTitle, EndedHint
 
-import loadCore from './core.mjs';
+import loadCore from './core.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -306,13 +306,21 @@ function run(core) {
   for (const { id, answer } of before)
     press(id, answer);
 
-  if ('serviceWorker' in navigator) {
+  // The worker, once the page has loaded: what it fetches ahead waits until
+  // the drill is on view.
+  function keepForOffline() {
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
       // The picture this screen took, which the worker could not see
       // fetched.
       if (registration.active)
         registration.active.postMessage({ keep: [backdrop.currentSrc] });
     }).catch(() => {});
+  }
+  if ('serviceWorker' in navigator) {
+    if (document.readyState === 'complete')
+      keepForOffline();
+    else
+      window.addEventListener('load', keepForOffline);
   }
   // The core answers each press itself from now on.
   document.documentElement.dataset.core = '';

@@ -12,6 +12,7 @@ from pathlib import Path
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._g_l_y_f import Glyph
 
 FACES = {'LiberationSans-Regular.ttf': ('sans.woff2', 'Regular'),
          'LiberationSans-Bold.ttf': ('sans-bold.woff2', 'Bold')}
@@ -20,6 +21,17 @@ FACES = {'LiberationSans-Regular.ttf': ('sans.woff2', 'Regular'),
 UNICODES = [*range(0x20, 0x7F), *range(0xA0, 0x100), *range(0x400, 0x460),
             *range(0x2010, 0x2027), 0x2116, 0x2212]
 FAMILY = 'Tilmora Sans'
+
+
+def empty_composites(font):
+    """Makes a glyph drawn only from empty ones (the no-break space is the
+    space) empty itself: Firefox's font sanitiser warns in the console of an
+    empty glyph used as a component."""
+    glyphs = font['glyf']
+    for name in font.getGlyphOrder():
+        glyph = glyphs[name]
+        if glyph.isComposite() and all(glyphs[c.glyphName].numberOfContours == 0 for c in glyph.components):
+            glyphs[name] = Glyph()
 
 
 def make(source, target, style):
@@ -34,6 +46,7 @@ def make(source, target, style):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=UNICODES)
     subsetter.subset(font)
+    empty_composites(font)
     names = font['name']
     postscript = FAMILY.replace(' ', '') + '-' + style
     for record in list(names.names):

@@ -1,7 +1,9 @@
 // Keeps the site for use without a network. The build names the cache
 // after a hash of the site's files and lists the files every screen needs;
-// each backdrop is kept once a page has shown it. A new site installs a new
-// cache whole and drops the old one, so old and new files never mix.
+// each backdrop is kept once a page has shown it, and the core as
+// JavaScript once a browser without WebAssembly has fetched it. A new site
+// installs a new cache whole and drops the old one, so old and new files
+// never mix.
 const version = '@SITE_HASH@';
 const files = ['./', @SITE_FILES@];
 const cacheName = `tilmora-${version}`;
@@ -12,7 +14,7 @@ function backdropOf(url) {
   const name = /\/(?:background(?:@(\d)x)?|banner-(\d+))\.jpg$/.exec(url.pathname);
   if (!name)
     return null;
-  return name[2] ? { banner: true, width: Number(name[2]) } : { banner: false, width: 707 * Number(name[1] ?? 1) };
+  return name[2] ? { banner: true, width: Number(name[2]) } : { banner: false, width: 707 * Number(name[1] || 1) };
 }
 const isBackdrop = (url) => backdropOf(url) !== null;
 
@@ -25,6 +27,7 @@ async function keptInstead(cache, wanted) {
     .sort(([, a], [, b]) => b.width - a.width);
   return kept.length ? cache.match(kept[0][0]) : undefined;
 }
+const keptOnUse = (url) => isBackdrop(url) || /\/core-fallback\.js$/.test(url.pathname);
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName)
@@ -40,7 +43,7 @@ self.addEventListener('activate', (event) => {
 });
 
 self.addEventListener('message', (event) => {
-  const keep = (event.data?.keep ?? []).map((address) => new URL(address, self.location.href))
+  const keep = ((event.data && event.data.keep) || []).map((address) => new URL(address, self.location.href))
     .filter((url) => url.origin === self.location.origin && isBackdrop(url));
   event.waitUntil(caches.open(cacheName).then((cache) => Promise.all(keep.map(async (url) => {
     if (!await cache.match(url))
@@ -48,8 +51,8 @@ self.addEventListener('message', (event) => {
   }))).catch(() => {}));
 });
 
-// From the cache; a backdrop not kept yet from the network, or, offline,
-// another kept one in its place.
+// From the cache; a backdrop or the fallback core not kept yet from the
+// network, or, offline, another kept backdrop in its place.
 async function answer(request) {
   const cache = await caches.open(cacheName);
   const kept = await cache.match(request, { ignoreSearch: true });
@@ -58,7 +61,7 @@ async function answer(request) {
   const url = new URL(request.url);
   try {
     const response = await fetch(request);
-    if (response.ok && isBackdrop(url))
+    if (response.ok && keptOnUse(url))
       await cache.put(request, response.clone());
     return response;
   } catch (error) {
@@ -67,7 +70,7 @@ async function answer(request) {
     if (other)
       return other;
     if (request.mode === 'navigate')
-      return (await cache.match('./')) ?? Response.error();
+      return (await cache.match('./')) || Response.error();
     throw error;
   }
 }

@@ -95,7 +95,7 @@ test('tasks in their spoken forms', async ({ page }) => {
   await open(page);
   // The spoken forms as the page's own core gives them.
   const said = await page.evaluate(async (tasks) => {
-    const core = await (await import(new URL('core.mjs', document.baseURI).href)).default();
+    const core = await (await import(new URL('core.js', document.baseURI).href)).default();
     return tasks.map((task) => core.spoken(task));
   }, Object.keys(spokenTasks));
   expect(said).toEqual(Object.values(spokenTasks));

@@ -100,21 +100,29 @@ test('Начало and the first answer taken before the core has loaded', async
 
 // The page's own scripts in the syntax the oldest browsers it serves parse:
 // start.js in that of any browser, so that it can say a browser is too old;
-// the modules in ES2017, which Safari 12 has (no ?., ??, class fields,
-// top-level await or import.meta).
+// the modules and the worker in ES2017, which Safari 12 has (no ?., ??,
+// class fields or top-level await), but for import() and import.meta, which
+// modules have had since Safari 11.1.
 test('the page\'s scripts parse as Safari 12 does', () => {
   // Debian's, which emscripten brings.
   const acorn = createRequire(import.meta.url)('/usr/share/nodejs/acorn');
   const site = process.env.TILMORA_SITE;
   const modules = readdirSync(site).filter((name) => /\.m?js$/.test(name) && !['start.js', 'sw.js'].includes(name));
-  expect(modules).toContain('main.js');
-  const refused = [['start.js', 5, 'script'], ...modules.map((name) => [name, 2017, 'module'])].flatMap(([name, ecmaVersion, sourceType]) => {
-    try {
-      acorn.parse(readFileSync(join(site, name), 'utf8'), { ecmaVersion, sourceType });
-      return [];
-    } catch (error) {
-      return [`${name}: ${error.message}`];
-    }
-  });
+  expect(modules).toEqual(expect.arrayContaining(['main.js', 'core.js', 'core-fallback.js']));
+  const parses = (source, ecmaVersion, sourceType) => {
+    acorn.parse(source.replace(/\bimport\(/g, 'importLater(').replace(/\bimport\.meta\b/g, 'importMeta'),
+      { ecmaVersion, sourceType });
+  };
+  const refused = [['start.js', 5, 'script'], ['sw.js', 2017, 'script'], ...modules.map((name) => [name, 2017, 'module'])]
+    .flatMap(([name, ecmaVersion, sourceType]) => {
+      try {
+        parses(readFileSync(join(site, name), 'utf8'), ecmaVersion, sourceType);
+        return [];
+      } catch (error) {
+        return [`${name}: ${error.message}`];
+      }
+    });
   expect(refused).toEqual([]);
+  // The check itself: what ES2020 added fails it.
+  expect(() => parses('window?.x;', 2017, 'module')).toThrow();
 });

@@ -20,16 +20,7 @@ const sizes = [
 
 // Messages an engine logs for reasons known and not the page's fault, each
 // with its reason. The page's own are not listed here: they show, and fail.
-const explained = {
-  firefox: [
-    [/unreachable code after return statement/, 'emscripten\'s glue, in core.mjs'],
-  ],
-  webkit: [
-    [/interactive-widget/, 'WebKit does not know the viewport\'s interactive-widget'],
-    [/manifest-src/, 'WebKit does not know the policy\'s manifest-src'],
-  ],
-  chromium: [],
-};
+const explained = { firefox: [], webkit: [], chromium: [] };
 
 test.describe.configure({ mode: 'parallel' });
 

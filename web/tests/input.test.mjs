@@ -39,7 +39,7 @@ for (const [name, make, right] of answers) {
 test('the binding hands the core each UTF-16 code unit as it is', async ({ page }) => {
   await open(page);
   const units = await page.evaluate(async () => {
-    const core = await (await import(new URL('core.mjs', document.baseURI).href)).default();
+    const core = await (await import(new URL('core.js', document.baseURI).href)).default();
     const texts = ['х', '\uD800', '\uDC00x', 'a\uD83D\uDE00b', '\u0000z', '\uFFFF'];
     return texts.map((t) => [core.unitsReceived(t), [...t].flatMap((c) => [...Array(c.length).keys()]
       .map((i) => c.charCodeAt(i))).join(',')]);

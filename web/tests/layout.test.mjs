@@ -202,7 +202,7 @@ for (const ratio of [1, 2, 3]) {
 test('the markup\'s texts are the core\'s', async ({ page }) => {
   await open(page);
   const differing = await page.evaluate(async () => {
-    const core = await (await import(new URL('core.mjs', document.baseURI).href)).default();
+    const core = await (await import(new URL('core.js', document.baseURI).href)).default();
     const markup = new DOMParser().parseFromString(await (await fetch('index.html')).text(), 'text/html');
     // element, where its text is (its content or an attribute), the core's name
     const texts = [

@@ -46,8 +46,8 @@ export async function launch({ width, height, touch }) {
       heard.push({ level: level === 'error' ? 'error' : 'warn', text: message.text() });
   });
   page.on('pageerror', (error) => heard.push({ level: 'error', text: error.message }));
-  // What the script engine itself warns of in the page (as the parse of
-  // core.mjs) comes not over BiDi but on the browser's output, among the
+  // What the script engine itself warns of in the page (as of a script it
+  // parses) comes not over BiDi but on the browser's output, among the
   // browser's own messages.
   let output = '';
   const reported = /^JavaScript (warning|error): (https?:.*)$/;
