@@ -71,7 +71,10 @@ function fromJavaScript(host) {
 function instantiate() {
   const module = { exports: null };
   const host = hostFor(module);
-  const wasm = typeof WebAssembly === 'object' ? fromWasm(host) : Promise.resolve(null);
+  // Without WebAssembly the page's preload of core.wasm is taken all the
+  // same, unused, so that the browser does not warn of a preload left over.
+  const wasm = typeof WebAssembly === 'object' ? fromWasm(host)
+    : fetch(new URL('core.wasm', import.meta.url).href).then(() => null, () => null);
   return wasm.then((exports) => exports || fromJavaScript(host)).then((exports) => {
     module.exports = exports;
     exports._initialize();

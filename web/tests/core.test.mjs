@@ -1,7 +1,6 @@
 // How the page gets its core: core.wasm, streamed or compiled from its bytes
 // when the server names it otherwise, and core-fallback.js, the same module
-// as JavaScript, where WebAssembly is missing or refused; and the loader and
-// the fallback in a syntax that Safari 12 parses.
+// as JavaScript, where WebAssembly is missing or refused.
 import { test, expect } from '@playwright/test';
 import { answer, expectNativeTranscript, open, problemOf, text } from './drill.mjs';
 
