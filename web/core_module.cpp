@@ -49,7 +49,12 @@ public:
 
     bool start() { return quiz_.start(); }
     bool rulesAllowed() const { return quiz_.rulesAllowed(); }
-    void acceptAnswer(const std::u16string &answer) { quiz_.acceptAnswer(answer); }
+    // Whether the acceptance judged the problem's first answer, and how: a
+    // platform records each of those, with the problem's bank number.
+    Judgement acceptAnswer(const std::u16string &answer) { return quiz_.acceptAnswer(answer); }
+    int problemNumber() const { return quiz_.problemNumber(); }
+    // Right first answers in percent of the twenty, so far.
+    int score() const { return quiz_.score(); }
     NextResult nextProblem(const std::u16string &answer)
     {
         const NextOutcome outcome = quiz_.nextProblem(answer);
@@ -155,6 +160,10 @@ EMSCRIPTEN_BINDINGS(tilmora)
         .value("ConfirmFirst", NextOutcome::ConfirmFirst)
         .value("Advanced", NextOutcome::Advanced)
         .value("DrillOver", NextOutcome::DrillOver);
+    enum_<Judgement>("Judgement")
+        .value("None", Judgement::None)
+        .value("Right", Judgement::Right)
+        .value("Wrong", Judgement::Wrong);
     enum_<Narrator::Press>("Press")
         .value("Start", Narrator::Press::Start)
         .value("Accept", Narrator::Press::Accept)
@@ -185,6 +194,8 @@ EMSCRIPTEN_BINDINGS(tilmora)
         .function("mistakes", &Drill::mistakes)
         .function("problemCurrent", &Drill::problemCurrent)
         .function("orderAt", &Drill::orderAt)
+        .function("problemNumber", &Drill::problemNumber)
+        .function("score", &Drill::score)
         .function("afterPress", &Drill::afterPress)
         .function("spokenTask", &Drill::spokenTask);
     function("spoken", &spoken);

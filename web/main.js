@@ -5,7 +5,9 @@
 // the core's narrator says to a screen reader. start.js, which runs before
 // it, has taken the presses made before the core loaded, and marked the page
 // ready (html[data-ready]); the core answers them here, and from then on
-// the page is marked html[data-core].
+// the page is marked html[data-core]. Played in a school's platform, the
+// page reports the drill to it through scorm.js, at the calls marked
+// "Platform:".
 //
 // Element ids other tools rely on (the site is build-web/site):
 //   Form1            the main view          Backdrop   its picture
@@ -24,6 +26,7 @@
 //   Ended            shown after Выход: EndedTitle, EndedHint
 
 import loadCore from './core.mjs';
+import { joinPlatform } from './scorm.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -79,6 +82,8 @@ function run(core) {
   if (window.tilmoraTooOld)
     return;
   let drill = new core.Drill();
+  // Platform: a school's platform the page is played in, or null.
+  const platform = joinPlatform();
   const announcer = new Announcer($('Announcer'));
   const answerBox = $('Text1');
   const rules = $('Form2');
@@ -183,7 +188,10 @@ function run(core) {
 
   // The box's whole value at the press, however it got there.
   function acceptClicked(answer) {
-    drill.acceptAnswer(answer);
+    const judgement = drill.acceptAnswer(answer);
+    // Platform: each problem's first judged answer, as typed.
+    if (platform && judgement !== core.Judgement.None)
+      platform.answered(drill.problemNumber(), answer, judgement === core.Judgement.Right, drill.score());
     refresh();
     announcer.say(drill.afterPress(core.Press.Accept));
   }
@@ -200,6 +208,9 @@ function run(core) {
     }
     // At the end, the total goes with the end notice, heard as it opens.
     const said = drill.afterPress(core.Press.Next);
+    // Platform: the drill's score, and the attempt completed.
+    if (platform && outcome === core.NextOutcome.DrillOver)
+      platform.finished(drill.score());
     if (outcome === core.NextOutcome.DrillOver)
       showNotice(core.Notice.DrillOver, said);
     else
@@ -212,6 +223,9 @@ function run(core) {
     if (isOpen(notice))
       closeNotice();
     announcer.stop();
+    // Platform: the session ends here (or at pagehide, which it watches).
+    if (platform)
+      platform.leave();
     drill.delete();
     drill = null;
     // The end told as the focus reaches it: a heading, described by the
@@ -302,7 +316,9 @@ function run(core) {
   for (const { id, answer } of before)
     press(id, answer);
 
-  if ('serviceWorker' in navigator) {
+  // Platform: the worker only for the page on its own; a platform serves
+  // its packages as it will.
+  if ('serviceWorker' in navigator && !platform) {
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
       // The picture this screen took, which the worker could not see
       // fetched.
@@ -316,7 +332,13 @@ function run(core) {
 
 // A core that cannot load, where WebAssembly is missing or refused, leaves
 // the browser told it is too old rather than a page that does nothing.
-loadCore().then(run, () => {
+// The core's module from its fetched bytes: a platform may serve .wasm with
+// a type that compiling as it streams in refuses.
+fetch('core.wasm').then((response) => {
+  if (!response.ok)
+    throw new Error(`core.wasm: ${response.status}`);
+  return response.arrayBuffer();
+}).then((wasmBinary) => loadCore({ wasmBinary })).then(run, () => {
   if (window.tilmoraEarly)
     window.tilmoraEarly.tooOld();
 });
