@@ -3,6 +3,7 @@
 // it commits read back from the API and judged as Moodle takes it; the
 // package's manifest; and the same package opened on its own.
 import { execFileSync, spawn } from 'node:child_process';
+import { statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,9 +38,19 @@ function asMoodle(cmi) {
 const interactionsOf = (cmi) => Object.values(cmi.interactions).map(({ id, type, student_response: response, result, time }) =>
   ({ id, type, response, result, time }));
 
+// The package's files and manifest, read from the zip.
+const zipped = JSON.parse(execFileSync('python3', ['-c', `
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps({'names': z.namelist(), 'manifest': z.read('imsmanifest.xml').decode('utf-8'),
+                      'times': sorted({str(i.date_time) for i in z.infolist()})}))
+`, packagePath], { encoding: 'utf8' }));
+
 // The player at the given query, the page in its frame with its core
 // running; the requests and console messages of both kept.
 async function openPlayer(page, query = '') {
+  // Moodle serves .mjs as text/plain, which no browser runs as a module.
+  expect(zipped.names.filter((name) => name.endsWith('.mjs'))).toEqual([]);
   const seen = { requests: [], responses: [], console: [] };
   page.on('request', (request) => seen.requests.push(request.url()));
   page.on('response', (response) => seen.responses.push([response.url(), response.status()]));
@@ -231,16 +242,7 @@ for (const { name, query, records, first } of players) {
   });
 }
 
-// The package's files and manifest, read from the zip.
-const zipped = JSON.parse(execFileSync('python3', ['-c', `
-import json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    print(json.dumps({'names': z.namelist(), 'manifest': z.read('imsmanifest.xml').decode('utf-8'),
-                      'times': sorted({str(i.date_time) for i in z.infolist()})}))
-`, packagePath], { encoding: 'utf8' }));
-
-test('the package: a manifest with what SCORM 1.2 requires, naming every file; .js modules; under 2 MB', async ({ page }) => {
-  const { statSync } = await import('node:fs');
+test('the package: a manifest with what SCORM 1.2 requires, naming every file; .js modules; well under 2 MB', async ({ page }) => {
   expect(statSync(packagePath).size).toBeLessThan(1024 * 1024);
   const { names, manifest, times } = zipped;
   expect(names).toEqual([...names].sort());
