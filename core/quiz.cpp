@@ -59,19 +59,26 @@ bool Quiz::rulesAllowed() const
     return !(problemCurrent() && attempts_ == 0);
 }
 
-void Quiz::acceptAnswer(std::u16string_view answerText)
+int Quiz::problemNumber() const
+{
+    return problemCurrent() && current_ ? current_->problemNumber : 0;
+}
+
+Judgement Quiz::acceptAnswer(std::u16string_view answerText)
 {
     if (answerText.empty())
-        return;
+        return Judgement::None;
     ++attempts_;
     if (attempts_ > 1 || !problemCurrent())
-        return;
+        return Judgement::None;
     if (current_ && (answerText == current_->answerCyrillic || answerText == current_->answerLatin)) {
+        ++rightAnswers_;
         display_.verdictText = Wording::correct;
-    } else {
-        ++mistakes_;
-        display_.verdictText = Wording::wrong;
+        return Judgement::Right;
     }
+    ++mistakes_;
+    display_.verdictText = Wording::wrong;
+    return Judgement::Wrong;
 }
 
 NextOutcome Quiz::nextProblem(std::u16string_view answerText)

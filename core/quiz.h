@@ -39,6 +39,11 @@ private:
     Value value_;
 };
 
+// What one acceptance did: judged the first answer to the problem on view,
+// right or wrong, or judged nothing (an empty box, a later acceptance, or no
+// problem on view).
+enum class Judgement { None, Right, Wrong };
+
 class Quiz {
 public:
     static constexpr int problemCount = 20;
@@ -53,7 +58,7 @@ public:
     const QuizDisplay &display() const { return display_; }
 
     // answerText is the whole content of the answer box, exactly as typed.
-    void acceptAnswer(std::u16string_view answerText);
+    Judgement acceptAnswer(std::u16string_view answerText);
     NextOutcome nextProblem(std::u16string_view answerText);
 
     int questionNumber() const { return questionNumber_; }
@@ -64,6 +69,14 @@ public:
     bool answerAccepted() const { return attempts_ > 0; }
     // A problem is on view: the drill has started and is not over.
     bool problemCurrent() const { return questionNumber_ >= 1 && questionNumber_ <= problemCount; }
+
+    // The bank's number of the problem on view (1..20); 0 when none is.
+    int problemNumber() const;
+    // Problems whose first judged answer was right, and those as a percent
+    // of all twenty: a problem not answered counts as wrong, so the score
+    // of a drill ended early is what it has earned so far.
+    int rightAnswers() const { return rightAnswers_; }
+    int score() const { return rightAnswers_ * 100 / problemCount; }
 
     // The problem asked at position p (1..20); 0 before the start.
     int orderAt(int position) const { return order_[static_cast<std::size_t>(position - 1)]; }
@@ -78,6 +91,7 @@ private:
     Order order_{};
     int attempts_ = 0;
     int mistakes_ = 0;
+    int rightAnswers_ = 0;
     const Problem *current_ = nullptr; // the problem on view, a row of the bank
     QuizDisplay display_;
 };

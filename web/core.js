@@ -149,10 +149,12 @@ function wrap(x) {
     start() { return x.tilmora_drill_start(pointer(this)) !== 0; }
     rulesAllowed() { return x.tilmora_drill_rules_allowed(pointer(this)) !== 0; }
 
+    // Whether the acceptance judged the problem's first answer, and how (a
+    // core.Judgement).
     acceptAnswer(answer) {
       const at = pointer(this);
       put(answer);
-      x.tilmora_drill_accept_answer(at);
+      return byValue.Judgement[x.tilmora_drill_accept_answer(at)];
     }
 
     nextProblem(answer) {
@@ -172,6 +174,8 @@ function wrap(x) {
     mistakes() { return x.tilmora_drill_mistakes(pointer(this)); }
     problemCurrent() { return x.tilmora_drill_problem_current(pointer(this)) !== 0; }
     orderAt(position) { return x.tilmora_drill_order_at(pointer(this), position | 0); }
+    problemNumber() { return x.tilmora_drill_problem_number(pointer(this)); }
+    score() { return x.tilmora_drill_score(pointer(this)); }
 
     // What a screen reader is to be told after a press (a core.Press).
     afterPress(press) { return text(x.tilmora_drill_after_press(pointer(this), number('Press', press))); }

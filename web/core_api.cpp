@@ -83,6 +83,9 @@ std::u16string names()
     add("NextOutcome.ConfirmFirst", NextOutcome::ConfirmFirst);
     add("NextOutcome.Advanced", NextOutcome::Advanced);
     add("NextOutcome.DrillOver", NextOutcome::DrillOver);
+    add("Judgement.None", int(Judgement::None));
+    add("Judgement.Right", int(Judgement::Right));
+    add("Judgement.Wrong", int(Judgement::Wrong));
     add("Press.Start", int(Narrator::Press::Start));
     add("Press.Accept", int(Narrator::Press::Accept));
     add("Press.Next", int(Narrator::Press::Next));
@@ -145,10 +148,23 @@ TILMORA_EXPORT bool tilmora_drill_rules_allowed(const Drill *drill)
     return drill->quiz.rulesAllowed();
 }
 
-// The answer is the text last written.
-TILMORA_EXPORT void tilmora_drill_accept_answer(Drill *drill)
+// The answer is the text last written; gives the Judgement's value, which
+// says whether the acceptance judged the problem's first answer, and how.
+TILMORA_EXPORT int tilmora_drill_accept_answer(Drill *drill)
 {
-    drill->quiz.acceptAnswer(received);
+    return int(drill->quiz.acceptAnswer(received));
+}
+
+// The bank number of the problem on view; 0 where none is.
+TILMORA_EXPORT int tilmora_drill_problem_number(const Drill *drill)
+{
+    return drill->quiz.problemNumber();
+}
+
+// Right first answers in percent of all twenty, so far.
+TILMORA_EXPORT int tilmora_drill_score(const Drill *drill)
+{
+    return drill->quiz.score();
 }
 
 // The answer is the text last written; gives the NextOutcome's value.

@@ -5,7 +5,9 @@
 // the core's narrator says to a screen reader. start.js, which runs before
 // it, has taken the presses made before the core loaded, and marked the page
 // ready (html[data-ready]); the core answers them here, and from then on
-// the page is marked html[data-core].
+// the page is marked html[data-core]. Played in a school's platform, the
+// page reports the drill to it through scorm.js, at the calls marked
+// "Platform:".
 //
 // Element ids other tools rely on (the site is build-web/site):
 //   Form1            the main view          Backdrop   its picture
@@ -24,6 +26,7 @@
 //   Ended            shown after Выход: EndedTitle, EndedHint
 
 import loadCore from './core.js';
+import { joinPlatform } from './scorm.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -79,6 +82,8 @@ function run(core) {
   if (window.tilmoraTooOld)
     return;
   let drill = new core.Drill();
+  // Platform: a school's platform the page is played in, or null.
+  const platform = joinPlatform();
   const announcer = new Announcer($('Announcer'));
   const answerBox = $('Text1');
   const rules = $('Form2');
@@ -187,7 +192,10 @@ function run(core) {
 
   // The box's whole value at the press, however it got there.
   function acceptClicked(answer) {
-    drill.acceptAnswer(answer);
+    const judgement = drill.acceptAnswer(answer);
+    // Platform: each problem's first judged answer, as typed.
+    if (platform && judgement !== core.Judgement.None)
+      platform.answered(drill.problemNumber(), answer, judgement === core.Judgement.Right, drill.score());
     refresh();
     announcer.say(drill.afterPress(core.Press.Accept));
   }
@@ -204,6 +212,9 @@ function run(core) {
     }
     // At the end, the total goes with the end notice, heard as it opens.
     const said = drill.afterPress(core.Press.Next);
+    // Platform: the drill's score, and the attempt completed.
+    if (platform && outcome === core.NextOutcome.DrillOver)
+      platform.finished(drill.score());
     if (outcome === core.NextOutcome.DrillOver)
       showNotice(core.Notice.DrillOver, said);
     else
@@ -216,6 +227,9 @@ function run(core) {
     if (isOpen(notice))
       closeNotice();
     announcer.stop();
+    // Platform: the session ends here (or at pagehide, which it watches).
+    if (platform)
+      platform.leave();
     drill.delete();
     drill = null;
     // The end told as the focus reaches it: a heading, described by the
@@ -307,7 +321,8 @@ function run(core) {
     press(id, answer);
 
   // The worker, once the page has loaded: what it fetches ahead waits until
-  // the drill is on view.
+  // the drill is on view; and only for the page on its own, since a
+  // platform serves its packages as it will.
   function keepForOffline() {
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((registration) => {
       // The picture this screen took, which the worker could not see
@@ -316,7 +331,7 @@ function run(core) {
         registration.active.postMessage({ keep: [backdrop.currentSrc] });
     }).catch(() => {});
   }
-  if ('serviceWorker' in navigator) {
+  if ('serviceWorker' in navigator && !platform) {
     if (document.readyState === 'complete')
       keepForOffline();
     else

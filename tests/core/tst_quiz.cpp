@@ -64,6 +64,8 @@ private slots:
     void advanceCountsUnansweredProblems();
     void rulesAreGatedByTheCurrentProblem();
     void wholeDrill();
+    void scoreIsTheShareOfRightFirstAnswers_data();
+    void scoreIsTheShareOfRightFirstAnswers();
 };
 
 void TestQuiz::launchState()
@@ -262,7 +264,11 @@ void TestQuiz::firstAnswerIsJudged()
 
     const auto quiz = startedQuiz({problem});
     const QuizDisplay before = quiz->display();
-    quiz->acceptAnswer(answer(answerText));
+    QCOMPARE(quiz->problemNumber(), problem);
+    QCOMPARE(quiz->acceptAnswer(answer(answerText)), isCorrect ? Judgement::Right : Judgement::Wrong);
+    QCOMPARE(quiz->problemNumber(), problem);
+    QCOMPARE(quiz->rightAnswers(), isCorrect ? 1 : 0);
+    QCOMPARE(quiz->score(), isCorrect ? 5 : 0);
 
     COMPARE_TEXT(quiz->display().verdictText, isCorrect ? correct : wrong);
     QCOMPARE(quiz->mistakes(), isCorrect ? 0 : 1);
@@ -277,8 +283,9 @@ void TestQuiz::emptyAcceptanceChangesNothing()
 {
     const auto quiz = startedQuiz();
     const QuizSnapshot before = snapshot(*quiz);
-    quiz->acceptAnswer(u"");
+    QCOMPARE(quiz->acceptAnswer(u""), Judgement::None);
     QCOMPARE(snapshot(*quiz), before);
+    QCOMPARE(quiz->score(), 0);
 }
 
 void TestQuiz::onlyTheFirstAcceptanceIsJudged_data()
@@ -286,11 +293,13 @@ void TestQuiz::onlyTheFirstAcceptanceIsJudged_data()
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<int>("mistakes");
+    QTest::addColumn<int>("score");
 
     const QString right = QStringLiteral("-56+7х");
-    QTest::newRow("right after wrong") << QStringList{"56", right} << wrong << 1;
-    QTest::newRow("wrong after right") << QStringList{right, "56"} << correct << 0;
-    QTest::newRow("three wrong") << QStringList{"1", "2", "3"} << wrong << 1;
+    QTest::newRow("right after wrong") << QStringList{"56", right} << wrong << 1 << 0;
+    QTest::newRow("wrong after right") << QStringList{right, "56"} << correct << 0 << 5;
+    QTest::newRow("right twice") << QStringList{right, right} << correct << 0 << 5;
+    QTest::newRow("three wrong") << QStringList{"1", "2", "3"} << wrong << 1 << 0;
 }
 
 void TestQuiz::onlyTheFirstAcceptanceIsJudged()
@@ -298,19 +307,24 @@ void TestQuiz::onlyTheFirstAcceptanceIsJudged()
     QFETCH(QStringList, answers);
     QFETCH(QString, verdict);
     QFETCH(int, mistakes);
+    QFETCH(int, score);
 
     const auto quiz = startedQuiz({12});
-    for (const QString &text : answers)
-        quiz->acceptAnswer(answer(text));
+    const Judgement first = verdict == correct ? Judgement::Right : Judgement::Wrong;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        QCOMPARE(quiz->acceptAnswer(answer(answers[i])), i == 0 ? first : Judgement::None);
     COMPARE_TEXT(quiz->display().verdictText, verdict);
     QCOMPARE(quiz->mistakes(), mistakes);
+    QCOMPARE(quiz->score(), score);
+    QCOMPARE(quiz->problemNumber(), 12);
     QCOMPARE(quiz->attempts(), int(answers.size()));
 }
 
 void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
 {
     Quiz quiz(std::make_unique<ScriptedRandom>(drawsFor({1})));
-    quiz.acceptAnswer(u"5-2х-4");
+    QCOMPARE(quiz.problemNumber(), 0);
+    QCOMPARE(quiz.acceptAnswer(u"5-2х-4"), Judgement::None);
     QCOMPARE(quiz.attempts(), 1);
     QVERIFY(quiz.answerAccepted());
     COMPARE_TEXT(quiz.display().verdictText, hint);
@@ -320,14 +334,16 @@ void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
     QVERIFY(quiz.answerAccepted());
     QVERIFY(quiz.rulesAllowed());
 
-    // The first acceptance on the first problem is already the second one.
-    quiz.acceptAnswer(u"wrong");
+    // The first acceptance on the first problem is already the second one:
+    // the problem has no judged answer, so it is not right either.
+    QCOMPARE(quiz.acceptAnswer(u"wrong"), Judgement::None);
     QCOMPARE(quiz.attempts(), 2);
     COMPARE_TEXT(quiz.display().verdictText, hint);
     QCOMPARE(quiz.mistakes(), 0);
     QCOMPARE(quiz.nextProblem(u"wrong"), NextOutcome::Advanced);
     QCOMPARE(quiz.mistakes(), 0);
     COMPARE_TEXT(quiz.display().mistakesText, QString());
+    QCOMPARE(quiz.rightAnswers(), 0);
 }
 
 void TestQuiz::nextBeforeStartIsIgnored()
@@ -426,13 +442,15 @@ void TestQuiz::wholeDrill()
         COMPARE_TEXT(quiz->display().questionText, QString::number(position));
 
         std::u16string box;
+        Judgement judgement = Judgement::None;
         switch (position % 4) {
-        case 1: box = answer(ProblemText::cyrillicAnswer(problem)); break;
-        case 2: box = answer(ProblemText::latinAnswer(problem)); break;
-        case 3: box = u"0"; ++expectedMistakes; break;
+        case 1: box = answer(ProblemText::cyrillicAnswer(problem)); judgement = Judgement::Right; break;
+        case 2: box = answer(ProblemText::latinAnswer(problem)); judgement = Judgement::Right; break;
+        case 3: box = u"0"; judgement = Judgement::Wrong; ++expectedMistakes; break;
         case 0: ++expectedMistakes; break;
         }
-        quiz->acceptAnswer(box);
+        QCOMPARE(quiz->problemNumber(), problem);
+        QCOMPARE(quiz->acceptAnswer(box), judgement);
         const NextOutcome outcome = quiz->nextProblem(box);
         QCOMPARE(outcome, position < 20 ? NextOutcome::Advanced : NextOutcome::DrillOver);
         QVERIFY(outcome.clearAnswer());
@@ -440,8 +458,11 @@ void TestQuiz::wholeDrill()
         COMPARE_TEXT(quiz->display().mistakesText, expectedMistakes ? QString::number(expectedMistakes) : QString());
     }
 
-    // The last problem stays on view after the end.
+    QCOMPARE(quiz->rightAnswers(), 10);
+    QCOMPARE(quiz->score(), 50);
+    // The last problem stays on view after the end, but none is asked.
     QCOMPARE(quiz->questionNumber(), 21);
+    QCOMPARE(quiz->problemNumber(), 0);
     COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("5-(2х+4) ="));
     COMPARE_TEXT(quiz->display().questionText, QStringLiteral("20"));
     COMPARE_TEXT(quiz->display().verdictText, hint);
@@ -451,13 +472,59 @@ void TestQuiz::wholeDrill()
     QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::ConfirmFirst);
     QCOMPARE(quiz->nextProblem(u""), NextOutcome::DrillOver);
     QCOMPARE(quiz->questionNumber(), 22);
-    quiz->acceptAnswer(u"typed");
+    QCOMPARE(quiz->acceptAnswer(answer(ProblemText::cyrillicAnswer(1))), Judgement::None);
     QCOMPARE(quiz->attempts(), 1);
     COMPARE_TEXT(quiz->display().verdictText, hint);
     QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::DrillOver);
+    QCOMPARE(quiz->score(), 50);
     QCOMPARE(quiz->questionNumber(), 23);
     QCOMPARE(quiz->mistakes(), expectedMistakes);
     COMPARE_TEXT(quiz->display().questionText, QStringLiteral("20"));
+}
+
+void TestQuiz::scoreIsTheShareOfRightFirstAnswers_data()
+{
+    // One letter a problem, in the order asked: r right, w wrong, c wrong
+    // then corrected, k right then changed, - left unanswered; the drill
+    // ends (or is left) after the last letter.
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<int>("score");
+
+    QTest::newRow("all right") << QString(20, u'r') << 100;
+    QTest::newRow("none answered") << QString(20, u'-') << 0;
+    QTest::newRow("all wrong") << QString(20, u'w') << 0;
+    QTest::newRow("15 right of 20") << QString(15, u'r') + QString(5, u'w') << 75;
+    QTest::newRow("corrections count for nothing") << QString(10, u'r') + QString(10, u'c') << 50;
+    QTest::newRow("a right first answer stays right") << QString(20, u'k') << 100;
+    QTest::newRow("left after 8, 6 right") << QStringLiteral("rrwrr-rr") << 30;
+    QTest::newRow("left before any answer") << QString() << 0;
+    QTest::newRow("left after one right") << QStringLiteral("r") << 5;
+}
+
+void TestQuiz::scoreIsTheShareOfRightFirstAnswers()
+{
+    QFETCH(QString, play);
+    QFETCH(int, score);
+
+    const auto quiz = startedQuiz();
+    int rights = 0;
+    for (const QChar step : play) {
+        const int problem = quiz->problemNumber();
+        const std::u16string right = answer(ProblemText::cyrillicAnswer(problem));
+        switch (step.unicode()) {
+        case u'r': quiz->acceptAnswer(right); break;
+        case u'w': quiz->acceptAnswer(u"0"); break;
+        case u'c': quiz->acceptAnswer(u"0"); quiz->acceptAnswer(right); break;
+        case u'k': quiz->acceptAnswer(right); quiz->acceptAnswer(u"0"); break;
+        }
+        if (step == u'r' || step == u'k')
+            ++rights;
+        // The score so far never runs ahead of what was earned.
+        QCOMPARE(quiz->score(), rights * 5);
+        quiz->nextProblem(u"");
+    }
+    QCOMPARE(quiz->rightAnswers(), rights);
+    QCOMPARE(quiz->score(), score);
 }
 
 QTEST_APPLESS_MAIN(TestQuiz)

@@ -58,6 +58,16 @@ inline QByteArray of(NextOutcome::Value outcome)
     return "NextOutcome " + QByteArray::number(int(outcome));
 }
 
+inline QByteArray of(Judgement judgement)
+{
+    switch (judgement) {
+    case Judgement::None: return "None";
+    case Judgement::Right: return "Right";
+    case Judgement::Wrong: return "Wrong";
+    }
+    return "Judgement " + QByteArray::number(int(judgement));
+}
+
 // Qt Test deletes what toString() returns with delete[].
 inline char *handedOver(const QByteArray &text)
 {
@@ -110,6 +120,11 @@ template <> inline char *toString(const NextOutcome::Value &outcome)
 template <> inline char *toString(const NextOutcome &outcome)
 {
     return Printed::handedOver(Printed::of(outcome));
+}
+
+template <> inline char *toString(const Judgement &judgement)
+{
+    return Printed::handedOver(Printed::of(judgement));
 }
 
 } // namespace QTest
