@@ -38,13 +38,14 @@ function refused(error) {
 }
 
 // core.wasm, streamed where the server names it application/wasm, else
-// compiled from its bytes; null where WebAssembly is refused.
-function fromWasm(host) {
+// compiled from its bytes; null where WebAssembly is refused. Its response
+// is the one asked for already, if given.
+function fromWasm(host, asked) {
   const imports = {
     env: { emscripten_notify_memory_growth: host.emscripten_notify_memory_growth },
     wasi_snapshot_preview1: { clock_time_get: host.clock_time_get, proc_exit: host.proc_exit },
   };
-  return fetch(new URL('core.wasm', import.meta.url).href).then((response) => {
+  return (asked || fetch(new URL('core.wasm', import.meta.url).href)).then((response) => {
     if (!response.ok)
       throw new Error(`core.wasm: HTTP ${response.status}`);
     const fromBytes = (source) => source.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
@@ -68,13 +69,10 @@ function fromJavaScript(host) {
   }));
 }
 
-function instantiate() {
+function instantiate(asked) {
   const module = { exports: null };
   const host = hostFor(module);
-  // Without WebAssembly the page's preload of core.wasm is taken all the
-  // same, unused, so that the browser does not warn of a preload left over.
-  const wasm = typeof WebAssembly === 'object' ? fromWasm(host)
-    : fetch(new URL('core.wasm', import.meta.url).href).then(() => null, () => null);
+  const wasm = typeof WebAssembly === 'object' ? fromWasm(host, asked) : Promise.resolve(null);
   return wasm.then((exports) => exports || fromJavaScript(host)).then((exports) => {
     module.exports = exports;
     exports._initialize();
@@ -198,6 +196,8 @@ function wrap(x) {
   return core;
 }
 
-export default function loadCore() {
-  return instantiate().then(wrap);
+// The core; options.wasm, a fetch of core.wasm a page has made already, so
+// that the download need not wait for this module.
+export default function loadCore(options) {
+  return instantiate(options && options.wasm).then(wrap);
 }

@@ -343,7 +343,7 @@ function run(core) {
 
 // A core that cannot load, where WebAssembly is missing or refused, leaves
 // the browser told it is too old rather than a page that does nothing.
-loadCore().then(run, () => {
+loadCore({ wasm: window.tilmoraEarly && window.tilmoraEarly.wasm }).then(run, () => {
   if (window.tilmoraEarly)
     window.tilmoraEarly.tooOld();
 });

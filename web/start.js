@@ -36,8 +36,15 @@
       presses.push({ id: target.id, answer: document.getElementById('Text1').value });
   }
   form.addEventListener('click', take);
+  // The core's WebAssembly, asked for now rather than once the modules that
+  // load it have run; a preload would do as much, but WebKit does not hand a
+  // preload's response to a script's fetch, and then warns of it unused.
+  var wasm = typeof WebAssembly === 'object' && window.fetch ? fetch('core.wasm') : null;
+  if (wasm)
+    wasm.catch(function () {});
   window.tilmoraEarly = {
     presses: presses,
+    wasm: wasm,
     // The module takes over: no press is taken here from now on.
     stop: function () {
       form.removeEventListener('click', take);

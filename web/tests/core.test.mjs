@@ -50,10 +50,9 @@ const ways = [
       await route.fulfill({ response, body: body.replace(' \'wasm-unsafe-eval\'', '') });
     });
   }, ['core.js', 'core.wasm', 'core-fallback.js'], ['instantiateStreaming', 'instantiate']],
-  // core.wasm comes all the same, preloaded before any script could know.
   ['no WebAssembly at all', async (page) => {
     await page.addInitScript(watchWebAssembly, true);
-  }, ['core.js', 'core.wasm', 'core-fallback.js'], undefined],
+  }, ['core.js', 'core-fallback.js'], undefined],
 ];
 
 for (const [name, serve, files, calls] of ways) {
@@ -79,4 +78,5 @@ test('without WebAssembly, the fallback writes the native core\'s transcript', a
   await open(page);
   await expectNativeTranscript(page);
   expect(fetched).toContain('core-fallback.js');
+  expect(fetched).not.toContain('core.wasm');
 });
