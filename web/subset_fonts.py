@@ -42,7 +42,7 @@ def make(source, target, style):
     options.hinting = False
     options.drop_tables += ['FFTM']
     options.desubroutinize = True
-    font = TTFont(source)
+    font = TTFont(source, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=UNICODES)
     subsetter.subset(font)
