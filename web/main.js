@@ -154,7 +154,19 @@ function run(core) {
 
   // One rules view, beside the drill; asked for again, it comes to the
   // front.
+  // The rules as written, kept whole on a line wherever they wrap, and as a
+  // screen reader is given them; written as they first open, which is not
+  // before the first task is on view.
+  function writeRules() {
+    rules.querySelectorAll('.label').forEach((label, i) => {
+      label.textContent = core.unbroken(core.wording(`rules${i + 1}`));
+    });
+    $('Form2Spoken').textContent = core.spokenRules();
+  }
+
   function showRules() {
+    if (!$('Form2Spoken').textContent)
+      writeRules();
     if (!isOpen(rules))
       openDialog(rules);
     // On its close button, the focus takes a screen reader into the rules,
@@ -275,12 +287,6 @@ function run(core) {
   }
 
   refresh();
-  // The rules as written, kept whole on a line wherever they wrap, and as a
-  // screen reader is given them.
-  rules.querySelectorAll('.label').forEach((label, i) => {
-    label.textContent = core.unbroken(core.wording(`rules${i + 1}`));
-  });
-  $('Form2Spoken').textContent = core.spokenRules();
 
   // The presses taken before the core had loaded, in order, then the
   // buttons' own.

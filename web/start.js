@@ -36,6 +36,8 @@
       presses.push({ id: target.id, answer: document.getElementById('Text1').value });
   }
   form.addEventListener('click', take);
+  // Ready for a press from here on.
+  root.dataset.ready = '';
   // The core's WebAssembly, asked for now rather than once the modules that
   // load it have run; a preload would do as much, but WebKit does not hand a
   // preload's response to a script's fetch, and then warns of it unused.
@@ -58,5 +60,4 @@
     if (!window.tilmoraRunning)
       tooOld();
   });
-  root.dataset.ready = '';
 }());

@@ -136,7 +136,7 @@ for (const [name, wasm, core] of [['with WebAssembly', true, 'core.wasm'], ['wit
       await expect.poll(async () => {
         const targets = client.events.filter((e) => e.type === 'target-available-form' && e.target.url?.startsWith(baseURL));
         consoleActor = targets.at(-1)?.target.consoleActor;
-        return consoleActor ? client.evaluate(consoleActor, 'document.documentElement.hasAttribute("data-ready")') : false;
+        return consoleActor ? client.evaluate(consoleActor, 'document.documentElement.hasAttribute("data-core")') : false;
       }, { timeout: 30000 }).toBe(true);
       const task = await client.evaluate(consoleActor,
         'document.getElementById("Command2").click(), document.getElementById("Label1").textContent');
