@@ -96,7 +96,7 @@ for (const [name, without, fetched, notFetched] of cases) {
       const run = (script) => call('POST', `${at}/execute/sync`, { script, args: [] });
 
       await call('POST', `${at}/url`, { url });
-      await expect.poll(() => run('return document.documentElement.hasAttribute("data-ready")'), { timeout: 30000 }).toBe(true);
+      await expect.poll(() => run('return document.documentElement.hasAttribute("data-core")'), { timeout: 30000 }).toBe(true);
       const start = await call('POST', `${at}/element`, { using: 'css selector', value: '#Command2' });
       await call('POST', `${at}/element/${start[elementKey]}/click`, {});
       await expect.poll(() => run('return document.getElementById("Label1").textContent')).not.toBe('');
