@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the program silently into a Wine prefix, checks what the installer
-# left (the program, its uninstaller, the Start-menu entry, the entry in the
-# list of installed programs), starts the installed program, waits for its
+# left (the program, its licences as the package has them, its uninstaller,
+# the Start-menu entry, the entry in the list of installed programs), starts the installed program, waits for its
 # window, closes it the way a window's close button does and expects exit
 # status 0; then uninstalls silently and checks that nothing is left.
 # Runs on an X display; WINEPREFIX names a fresh prefix.
@@ -20,6 +20,7 @@ wine "$installer" /S || fail "the installer ended with status $?"
 wineserver -w
 [ -f "$dir/tilmora.exe" ] || fail "no $dir/tilmora.exe"
 [ -f "$dir/uninstall.exe" ] || fail "no $dir/uninstall.exe"
+diff -r "$(dirname "$installer")/licenses" "$dir/licenses" >/dev/null || fail "$dir/licenses differs from the package's licences"
 [ -f "$link" ] || fail "no Start-menu entry $link"
 wine reg query "$key" >/dev/null 2>&1 || fail "no uninstall entry $key"
 # reg prints Cyrillic as question marks; Wine's registry file, written once
