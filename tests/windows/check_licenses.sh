@@ -24,7 +24,7 @@ for file in README.txt LGPL-3.0-only.txt GPL-3.0-only.txt build.txt gcc-runtime.
 done
 qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 grep -qF "qt6-base $qt_debian_version" "$licenses/build.txt" || fail "build.txt names no qt6-base $qt_debian_version"
-grep -qE '^  configure -prefix [^ ]+ -release -static ' "$licenses/build.txt" || fail "build.txt gives no configure line"
+grep -qE '/configure -prefix [^ ]+ -release -static .* -- ' "$licenses/build.txt" || fail "build.txt gives no configure line"
 
 # The statements, each on its lines; the kit's name with this version.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
