@@ -34,10 +34,17 @@ grep -qF '"UninstallString"="\"C:\\Program Files\\Tilmora\\uninstall.exe\""' <<<
 
 timeout 60 wine 'C:\Program Files\Tilmora\tilmora.exe' &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Тилмора$' | head -n 1) || true
+# Searched for again and again rather than with --sync, whose search ends
+# with an X error when a window it looks at goes away meanwhile, as Wine's
+# do while the program starts.
+window=
+for ((tries = 0; tries < 90 && ${#window} == 0; tries++)); do
+    window=$(xdotool search --onlyvisible --name '^Тилмора$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] || sleep 0.5
+done
 if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null || true
-    fail "no window titled Тилмора was shown within 30 s"
+    fail "no window titled Тилмора was shown within 45 s"
 fi
 "$close_window" "$window" || fail "could not close the window"
 status=0
