@@ -7,7 +7,9 @@
 ;
 ; Either refuses, before it writes or removes anything, on a Windows too old
 ; for Qt 6.4, without administrator rights, or while the installed program
-; runs; an upgrade goes into the folder of the installed version.
+; runs; the installer also where the MSI has installed the program and where
+; a newer version is installed. An upgrade goes into the folder of the
+; installed version.
 
 Unicode true
 ; A 64-bit installer: a 32-bit one would be redirected to Program Files (x86)
@@ -23,6 +25,7 @@ AllowSkipFiles off
 !include WinVer.nsh
 !include FileFunc.nsh
 !include WinMessages.nsh
+!include WordFunc.nsh
 
 ; With -DSIGN=<dist/windows/sign>, the uninstaller and the installer are
 ; signed as they are written.
@@ -35,6 +38,9 @@ AllowSkipFiles off
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tilmora"
 ; Qt 6.4 runs on Windows 10 1809 and later.
 !define MIN_WINDOWS_BUILD 17763
+; The MSI's upgrade code (tilmora.wxs), by which Windows Installer lists
+; every version of the MSI that is installed.
+!define MSI_UPGRADE_CODE "{F75ED2B2-ADA8-465F-996C-C81EBA5E8164}"
 ; The holder as the Debian package states it, "2026 Seed … maintainers".
 !searchparse /file "../linux/copyright" "Copyright: " COPYRIGHT
 
@@ -45,6 +51,8 @@ AllowSkipFiles off
 !define EXIT_OLD_WINDOWS 3 ; Windows older than 10 1809; installer only
 !define EXIT_NOT_ADMIN 4   ; no administrator rights, or the folder is not writable
 !define EXIT_RUNNING 5     ; the installed tilmora.exe runs
+!define EXIT_MSI 6         ; the MSI has installed the program; installer only
+!define EXIT_NEWER 7       ; a newer version is installed; installer only
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -156,6 +164,22 @@ Function .onInit
         !insertmacro Refuse ${EXIT_OLD_WINDOWS} "Тилмора работает в Windows 10 версии 1809 и новее, а на этом компьютере более ранняя версия Windows. Установка отменена."
     ${EndIf}
     Call RefuseUnlessAdmin
+    ; Installed over the MSI's installation, the program would have two
+    ; entries in the list of programs, and removing either would leave the
+    ; other naming files that are gone. The MSI upgrades what it installed.
+    System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+    ${If} $0 == 0
+        !insertmacro Refuse ${EXIT_MSI} "Тилмора уже установлена из пакета MSI. Обновите её пакетом MSI новой версии или сначала удалите её (msiexec /x $1). Установка отменена."
+    ${EndIf}
+    ; A newer version stays, as the MSI keeps it; the same version is
+    ; installed again, which repairs it.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+    ${If} $0 != ""
+        ${VersionCompare} $0 "${VERSION}" $1
+        ${If} $1 == 1
+            !insertmacro Refuse ${EXIT_NEWER} "Уже установлена более новая версия Тилморы ($0). Чтобы установить версию ${VERSION}, сначала удалите установленную."
+        ${EndIf}
+    ${EndIf}
     ; An upgrade replaces the installed version where it is, whatever /D=
     ; says: two copies would share one entry in the list of programs.
     ReadRegStr $installed HKLM "${UNINSTALL_KEY}" "InstallLocation"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the program silently into a Wine prefix, checks what the installer
-# left (the program, its uninstaller, the Start-menu entry, the entry in the
-# list of installed programs), starts the installed program, waits for its
+# left (the program, its licences as the package has them, its uninstaller,
+# the Start-menu entry, the entry in the list of installed programs), starts the installed program, waits for its
 # window, closes it the way a window's close button does and expects exit
 # status 0; then uninstalls silently and checks that nothing is left.
 # Runs on an X display; WINEPREFIX names a fresh prefix.
@@ -20,6 +20,7 @@ wine "$installer" /S || fail "the installer ended with status $?"
 wineserver -w
 [ -f "$dir/tilmora.exe" ] || fail "no $dir/tilmora.exe"
 [ -f "$dir/uninstall.exe" ] || fail "no $dir/uninstall.exe"
+diff -r "$(dirname "$installer")/licenses" "$dir/licenses" >/dev/null || fail "$dir/licenses differs from the package's licences"
 [ -f "$link" ] || fail "no Start-menu entry $link"
 wine reg query "$key" >/dev/null 2>&1 || fail "no uninstall entry $key"
 # reg prints Cyrillic as question marks; Wine's registry file, written once
@@ -33,10 +34,17 @@ grep -qF '"UninstallString"="\"C:\\Program Files\\Tilmora\\uninstall.exe\""' <<<
 
 timeout 60 wine 'C:\Program Files\Tilmora\tilmora.exe' &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Тилмора$' | head -n 1) || true
+# Searched for again and again rather than with --sync, whose search ends
+# with an X error when a window it looks at goes away meanwhile, as Wine's
+# do while the program starts.
+window=
+for ((tries = 0; tries < 90 && ${#window} == 0; tries++)); do
+    window=$(xdotool search --onlyvisible --name '^Тилмора$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] || sleep 0.5
+done
 if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null || true
-    fail "no window titled Тилмора was shown within 30 s"
+    fail "no window titled Тилмора was shown within 45 s"
 fi
 "$close_window" "$window" || fail "could not close the window"
 status=0

@@ -2,8 +2,11 @@
 # Checks the licences the Windows packages carry: the folder names Qt's
 # licence and the compiler runtime's, says which Qt source and configure
 # line were used, and lists files that are there, with one for every
-# library the static link takes in; the zip and the MSI carry that same
-# folder beside the same tilmora.exe.
+# library the static link takes in; its README states what the licences of
+# libjpeg and FreeType ask to be stated, names this version's relink kit and
+# leaves the reverse engineering LGPL-3 allows unrestricted; the zip and the
+# MSI carry that same folder beside the same tilmora.exe (the installer's is
+# compared by check_installer.sh).
 #
 #   check_licenses.sh BUILD_DIR ZIP MSI
 # The packages lie in the folder of tilmora.exe and licenses/.
@@ -21,7 +24,17 @@ for file in README.txt LGPL-3.0-only.txt GPL-3.0-only.txt build.txt gcc-runtime.
 done
 qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 grep -qF "qt6-base $qt_debian_version" "$licenses/build.txt" || fail "build.txt names no qt6-base $qt_debian_version"
-grep -qE '^  configure -prefix [^ ]+ -release -static ' "$licenses/build.txt" || fail "build.txt gives no configure line"
+grep -qE '/configure -prefix [^ ]+ -release -static .* -- ' "$licenses/build.txt" || fail "build.txt gives no configure line"
+
+# The statements, each on its lines; the kit's name with this version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+readme=$(tr -d '\r' <"$licenses/README.txt" | tr -s ' \n' '  ')
+for statement in "This software is based in part on the work of the Independent JPEG Group." \
+    "Portions of this software are copyright © 2022 The FreeType Project (www.freetype.org). All rights reserved." \
+    "The relink kit of this version, tilmora-$version-relink-kit.zip," \
+    "The program's terms do not restrict modifying the portions of Qt it contains, for your own use, nor reverse engineering the program to debug such modifications."; do
+    [[ $readme == *"$statement"* ]] || fail "README.txt does not state: $statement"
+done
 
 # The index lists each part's file, and each file of a part is listed.
 mapped=$(sed -n 's/^  \([^ ]*\.txt\) .*/\1/p' "$licenses/README.txt" | tr -d '\r' | sort)

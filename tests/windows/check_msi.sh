@@ -3,7 +3,9 @@
 # installs it silently and checks what it left (the program and its
 # licences, the Start-menu entry, the entry in the list of installed
 # programs with its fields); removes it with "msiexec /x file.msi"; installs
-# it again and upgrades it to a newer version, which must leave one entry;
+# it again and has another build of the same version replace it (as a
+# signed one an unsigned one); upgrades it to a newer version, which must
+# leave one entry;
 # has an older version refused; removes the newer one by its product code;
 # and checks that nothing is left. The newer and older MSIs are made from
 # the same files by make-msi.
@@ -85,7 +87,24 @@ expect_installed "$code" "$version"
 msiexec /x "$msi" /qn || fail "msiexec /x file ended with status $?"
 expect_removed "msiexec /x file"
 
+# Another build of the same version: its own product code, and the files
+# it brings replace those installed, under one entry.
+mkdir "$work/rebuilt"
+cp -r "$stage/tilmora.exe" "$stage/licenses" "$work/rebuilt/"
+printf 'rebuilt\n' >>"$work/rebuilt/tilmora.exe"
+SOURCE_DATE_EPOCH=0 dist/windows/make-msi "$version" "$work/rebuilt" "$work/rebuilt.msi" >/dev/null
+rebuilt_code=$(product_code "$work/rebuilt.msi")
+[ "$rebuilt_code" != "$code" ] || fail "two builds of $version with other files share the product code $code"
 msiexec /i "$msi" /qn || fail "msiexec /i ended with status $? the second time"
+msiexec /i "$work/rebuilt.msi" /qn || fail "the other build of $version ended with status $?"
+cmp -s "$dir/tilmora.exe" "$work/rebuilt/tilmora.exe" || fail "the other build of $version left the first one's tilmora.exe"
+[ -n "$(entry "$rebuilt_code")" ] || fail "no entry $rebuilt_code after the other build of $version"
+[ -z "$(entry "$code")" ] || fail "the entry $code is left after the other build of $version"
+[ "$(named_tilmora)" = 1 ] || fail "$(named_tilmora) entries named Тилмора after the other build of $version"
+msiexec /x "$rebuilt_code" /qn || fail "msiexec /x $rebuilt_code ended with status $?"
+expect_removed "msiexec /x $rebuilt_code"
+
+msiexec /i "$msi" /qn || fail "msiexec /i ended with status $? the third time"
 msiexec /i "$work/newer.msi" /qn || fail "the upgrade to $newer_version ended with status $?"
 expect_installed "$newer_code" "$newer_version"
 [ -z "$(entry "$code")" ] || fail "the entry of $version is left after the upgrade"
@@ -103,5 +122,5 @@ msiinfo export "$work/older.msi" LaunchCondition | grep -q $'^NOT WIX_DOWNGRADE_
 
 msiexec /x "$newer_code" /qn || fail "msiexec /x $newer_code ended with status $?"
 expect_removed "msiexec /x $newer_code"
-[ $status -ne 0 ] || echo "installed, removed, upgraded, downgrade refused, removed by product code"
+[ $status -ne 0 ] || echo "installed, removed, replaced by another build, upgraded, downgrade refused, removed by product code"
 exit $status
