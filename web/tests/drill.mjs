@@ -17,6 +17,14 @@ export const noticeTexts = {
   drillOver: 'Опрос окончен.',
 };
 
+// The ways a whole drill answers its problems, in turn: right in either
+// letter, wrong, with mixed letters, not at all, typed but not accepted, and
+// right with the rules looked up after.
+export const ways = ['cyrillic', 'latin', 'wrong', 'mixed', 'unanswered', 'confirmFirst', 'rulesThenNext'];
+// How many letters х an answer has: with mixed letters an answer is right
+// only where there is one.
+export const variables = (answerText) => [...answerText].filter((c) => c === 'х').length;
+
 // Opened, and the core running: from the first paint the page only takes
 // presses, which the core answers once it has loaded.
 export async function open(page) {

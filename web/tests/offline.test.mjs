@@ -103,15 +103,7 @@ test('a changed site replaces the kept one whole', async ({ page, context }) => 
     change('index.html', '<title>', '<meta name="site" content="next"><title>');
     change('sw.js', /const version = '(\w+)'/, "const version = '$1next'");
 
-    // As a browser checks for a new worker on a visit.
-    expect(await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update();
-      const worker = registration.installing ?? registration.waiting;
-      while (worker && !['activated', 'redundant'].includes(worker.state))
-        await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
-      return worker?.state;
-    })).toBe('activated');
+    expect(await updateWorker(page)).toBe('activated');
     expect(await page.evaluate(() => caches.keys())).toEqual([`${before}next`]);
     await context.setOffline(true);
     await page.reload();

@@ -3,7 +3,7 @@
 // the answer box and presses keys: the notices met and dismissed, the rules
 // opened and closed, twenty problems answered right, wrong, with a Latin x
 // and a Cyrillic х, the end and Выход.
-import { bank, hint, noticeTexts, problemOf } from '../drill.mjs';
+import { bank, hint, noticeTexts, problemOf, variables, ways } from '../drill.mjs';
 import { stateScript } from './page-state.mjs';
 
 class Mismatch extends Error {}
@@ -38,9 +38,6 @@ async function dismissNotice(driver, which, icon, { byKey = false } = {}) {
     await driver.click('NoticeOk');
   return until(driver, 'the notice closed', (s) => !s.notice);
 }
-
-const ways = ['cyrillic', 'latin', 'wrong', 'mixed', 'unanswered', 'confirmFirst', 'rulesThenNext'];
-const variables = (answerText) => [...answerText].filter((c) => c === 'х').length;
 
 export async function playDrill(driver, url) {
   await driver.open(url);
