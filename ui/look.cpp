@@ -93,8 +93,8 @@ QImage shown(const Picture &picture, qreal ratio)
         if (QImage pixels = unpacked(picture); !pixels.isNull())
             return pixels;
     }
-    // Qt keeps the scale factor in a coarser number than given: 1.25 may
-    // come back a hair above or below it.
+    // Qt keeps the scale factor in a coarser number than given (1.1 comes
+    // back as 1.09999), so a ratio a hair below a file's takes that file.
     const auto *made = std::find_if(std::begin(madeFor), std::end(madeFor) - 1,
                                     [ratio](const auto &file) { return file.ratio >= ratio - 1e-6; });
     QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), QLatin1String(made->suffix),

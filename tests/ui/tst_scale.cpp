@@ -258,7 +258,8 @@ void TestScale::iconIsThePicture()
         QCOMPARE(pixmap.size(), QSize(qRound(48 * ratio), qRound(48 * ratio)));
         const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (const qreal made = madeFor(ratio); made != 0) {
-            // Qt's reader takes a ratio from a file's name only at "@2x".
+            // Qt's reader takes a ratio from a file's name only where it is
+            // whole ("@2x").
             QImage file = committed(madeFile(QStringLiteral("icon-48"), made, QStringLiteral("png")))
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             file.setDevicePixelRatio(icon.devicePixelRatio());
