@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace Look {
 
@@ -51,9 +52,9 @@ QString familyOf(Face face)
     return chosen[static_cast<std::size_t>(face)];
 }
 
-// The pictures the program carries: each in a file for device pixel ratio
-// 1 and in files of two and three times the pixels, named as Qt names them
-// ("name@2x.png"); at ratio 1 also its pixels, unpacked by the build.
+// The pictures the program carries: each in files made for the device pixel
+// ratios below, named as Qt names them ("name@2x.png", "name@1.25x.png");
+// at ratio 1 also its pixels, unpacked by the build.
 struct Picture {
     const char *name;
     const char *format;
@@ -62,6 +63,14 @@ struct Picture {
 };
 constexpr Picture backdropPicture{"background", "jpg", {707, 488}, QImage::Format_RGB32};
 constexpr Picture iconPicture{"icon-48", "png", {48, 48}, QImage::Format_ARGB32_Premultiplied};
+
+// The ratios the pictures are made for, with the names' suffixes: the
+// common desktop scales, so that a window at one of them shows a picture
+// without scaling it first.
+constexpr struct {
+    qreal ratio;
+    const char *suffix;
+} madeFor[] = {{1, ""}, {1.25, "@1.25x"}, {1.5, "@1.5x"}, {2, "@2x"}, {3, "@3x"}};
 
 // The unpacked pixels, viewed where they lie in the program's data; a null
 // image where the build made none, as a cross build does.
@@ -76,23 +85,25 @@ QImage unpacked(const Picture &picture)
 }
 
 // The picture at that device pixel ratio: the file made for the ratio, or
-// the next finer one made, scaled down to it. The format is named, so that
-// no other image plugin is asked first.
+// the next finer one made, scaled down to it (the finest, scaled up, above
+// 3). The format is named, so that no other image plugin is asked first.
 QImage shown(const Picture &picture, qreal ratio)
 {
     if (ratio == 1) {
         if (QImage pixels = unpacked(picture); !pixels.isNull())
             return pixels;
     }
-    const int made = std::clamp(int(std::ceil(ratio - 1e-6)), 1, 3);
-    const QString atRatio = made == 1 ? QString() : QStringLiteral("@%1x").arg(made);
-    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), atRatio,
+    // Qt keeps the scale factor in a coarser number than given (1.1 comes
+    // back as 1.09999), so a ratio a hair below a file's takes that file.
+    const auto *made = std::find_if(std::begin(madeFor), std::end(madeFor) - 1,
+                                    [ratio](const auto &file) { return file.ratio >= ratio - 1e-6; });
+    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), QLatin1String(made->suffix),
                                                         QLatin1String(picture.format)),
                         picture.format);
     // Below 50, Qt's JPEG reader takes libjpeg's fast transform and plain
     // upsampling: on a screen this fine the difference is not seen, and it
     // decodes the backdrop a tenth faster.
-    if (made > 1)
+    if (made->ratio > 1)
         reader.setQuality(49);
     QImage image = reader.read();
     const QSize pixels(int(std::ceil(picture.size.width() * ratio - 1e-6)),

@@ -1,7 +1,8 @@
 // Paints Тилмора's pictures into OUTPUT_DIR: the main window's background
-// at device pixel ratios 1, 2 and 3 (background.jpg, background@2x.jpg,
-// background@3x.jpg), the 48-pixel window icon at the same ratios (icon-48.png
-// as a 256-colour palette PNG, icon-48@2x.png, icon-48@3x.png) and the
+// at device pixel ratios 1, 1.25, 1.5, 2 and 3 (background.jpg,
+// background@1.25x.jpg, background@1.5x.jpg, background@2x.jpg,
+// background@3x.jpg), the 48-pixel window icon at the same ratios
+// (icon-48.png as a 256-colour palette PNG, icon-48@1.25x.png and so on) and the
 // desktop icons icon-64/128/256.png, the browser page's app icons
 // icon-192.png and icon-512.png, and the banners a phone shows in the
 // backdrop's place (banner-W.jpg, W device pixels wide).
@@ -50,10 +51,12 @@ constexpr const char *defaultFontDir = "/usr/share/fonts/truetype/liberation2";
 // compressed more.
 constexpr struct {
     const char *file;
-    int ratio;
+    qreal ratio;
     int quality;
 } backgrounds[] = {
     {"background.jpg", 1, 92},
+    {"background@1.25x.jpg", 1.25, 89},
+    {"background@1.5x.jpg", 1.5, 86},
     {"background@2x.jpg", 2, 80},
     {"background@3x.jpg", 3, 70},
 };
@@ -80,6 +83,8 @@ constexpr struct {
     bool palette;
 } icons[] = {
     {"icon-48.png", Pictures::windowIconSize, true},
+    {"icon-48@1.25x.png", 5 * Pictures::windowIconSize / 4, false},
+    {"icon-48@1.5x.png", 3 * Pictures::windowIconSize / 2, false},
     {"icon-48@2x.png", 2 * Pictures::windowIconSize, false},
     {"icon-48@3x.png", 3 * Pictures::windowIconSize, false},
     {"icon-64.png", 64, false},

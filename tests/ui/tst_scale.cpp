@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QResource>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -51,6 +53,25 @@ double blockDifference(const QImage &a, const QImage &b)
     return sum / (4.0 * blocks);
 }
 
+// The ratios the pictures are made for, and the committed file of a
+// picture for one of them ("background" at 1.5: "background@1.5x.jpg").
+constexpr qreal madeRatios[] = {1, 1.25, 1.5, 2, 3};
+
+QString madeFile(const QString &name, qreal madeRatio, const QString &extension)
+{
+    const QString suffix = madeRatio == 1 ? QString() : QStringLiteral("@%1x").arg(madeRatio);
+    return name + suffix + QLatin1Char('.') + extension;
+}
+
+// The ratio's own picture where one is made for it; 0 otherwise.
+qreal madeFor(qreal ratio)
+{
+    for (const qreal made : madeRatios)
+        if (qAbs(made - ratio) < 1e-3)
+            return made;
+    return 0;
+}
+
 // An image of device pixels brought down to ratio 1, as a person sees the
 // same picture on a coarser screen.
 QImage atRatioOne(const QImage &image, QSize size)
@@ -69,6 +90,7 @@ private slots:
     void backdropIsThePicture_data();
     void backdropIsThePicture();
     void backdropIsNoBlownUpCopy();
+    void backdropIsTheFileMadeForTheRatio();
     void ratioOneIsShownUndecoded();
     void anyRepaintEqualsTheWhole();
     void iconIsThePicture();
@@ -153,6 +175,30 @@ void TestScale::backdropIsNoBlownUpCopy()
     }
 }
 
+// At a ratio a file is made for, the window shows that file's pixels as
+// they are, decoded by libjpeg with its accurate or its fast transform: no
+// finer picture scaled down.
+void TestScale::backdropIsTheFileMadeForTheRatio()
+{
+    const qreal made = madeFor(ratio);
+    if (made == 0)
+        QSKIP("no picture is made for this ratio");
+    const QString file = QStringLiteral(":/committed/") + madeFile(QStringLiteral("background"), made, QStringLiteral("jpg"));
+    const QImage backdrop = Look::background(ratio).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(backdrop.devicePixelRatio(), ratio);
+    bool equal = false;
+    // Qt's JPEG reader takes the fast transform below quality 50.
+    for (const int quality : {-1, 49}) {
+        QImageReader reader(file, "jpg");
+        reader.setQuality(quality);
+        QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(backdrop.size(), decoded.size());
+        decoded.setDevicePixelRatio(ratio);
+        equal = equal || backdrop == decoded;
+    }
+    QVERIFY2(equal, "the backdrop is not the file made for the ratio, decoded");
+}
+
 // At ratio 1 the window shows the pixels that the build unpacked from the
 // committed picture, where they lie in the program: nothing is decoded
 // before the window is on screen.
@@ -211,19 +257,25 @@ void TestScale::iconIsThePicture()
         QCOMPARE(pixmap.devicePixelRatio(), ratio);
         QCOMPARE(pixmap.size(), QSize(qRound(48 * ratio), qRound(48 * ratio)));
         const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (ratio == std::floor(ratio) && ratio <= 3) {
-            const QString made = ratio == 1 ? QStringLiteral("icon-48.png") : QStringLiteral("icon-48@%1x.png").arg(ratio);
-            QCOMPARE(icon, committed(made).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        if (const qreal made = madeFor(ratio); made != 0) {
+            // Qt's reader takes a ratio from a file's name only where it is
+            // whole ("@2x").
+            QImage file = committed(madeFile(QStringLiteral("icon-48"), made, QStringLiteral("png")))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            file.setDevicePixelRatio(icon.devicePixelRatio());
+            QCOMPARE(icon, file);
         }
-        // Where 48 device pixels times the ratio is not whole, bringing the
-        // icon back to ratio 1 blurs it twice over; there it is held to the
-        // finer picture made brought to the device's pixels instead.
+        // Where the ratio is not whole, bringing the icon back to ratio 1
+        // blurs its edges, which fall between the coarser pixels; there it is
+        // held to the picture made for the ratio, or the next finer one,
+        // brought to the device's pixels instead.
         double difference = 0;
-        if (48 * ratio == std::floor(48 * ratio)) {
+        if (ratio == std::floor(ratio)) {
             difference = blockDifference(atRatioOne(icon, picture.size()), picture);
         } else {
-            const int finer = std::min(int(std::ceil(ratio)), 3);
-            const QImage made = committed(finer == 1 ? QStringLiteral("icon-48.png") : QStringLiteral("icon-48@%1x.png").arg(finer));
+            const auto *finer = std::find_if(std::begin(madeRatios), std::end(madeRatios) - 1,
+                                             [this](qreal made) { return made >= ratio - 1e-6; });
+            const QImage made = committed(madeFile(QStringLiteral("icon-48"), *finer, QStringLiteral("png")));
             difference = blockDifference(icon, made.scaled(pixmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
         QVERIFY2(difference < 2.5, qPrintable(QStringLiteral("%1 levels apart").arg(difference)));
