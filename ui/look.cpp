@@ -86,8 +86,7 @@ QImage shown(const Picture &picture, qreal ratio)
     }
     const int made = std::clamp(int(std::ceil(ratio - 1e-6)), 1, 3);
     const QString atRatio = made == 1 ? QString() : QStringLiteral("@%1x").arg(made);
-    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), atRatio,
-                                                        QLatin1String(picture.format)),
+    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), atRatio, QLatin1String(picture.format)),
                         picture.format);
     // Below 50, Qt's JPEG reader takes libjpeg's fast transform and plain
     // upsampling: on a screen this fine the difference is not seen, and it
@@ -107,7 +106,8 @@ QImage shown(const Picture &picture, qreal ratio)
 // edge, sunken while pressed, and the focus shown as the classic desktop
 // showed it, whatever the desktop's style would paint. The caption and
 // everything else are that style's.
-class ButtonFaceStyle : public QProxyStyle {
+class ButtonFaceStyle : public QProxyStyle
+{
 public:
     using QProxyStyle::QProxyStyle;
 
