@@ -13,9 +13,14 @@ class Quiz;
 // answer and the total at the end; and, for a press that changes nothing
 // where no notice says so, why. It keeps what the listener has been told, in
 // the drill's own numbers, and says each piece of news once.
-class Narrator {
+class Narrator
+{
 public:
-    enum class Press { Start, Accept, Next };
+    enum class Press {
+        Start,
+        Accept,
+        Next
+    };
 
     explicit Narrator(Wording::Speech speech) : speech_(speech) {}
 

@@ -25,9 +25,15 @@ struct QuizDisplay {
     bool operator==(const QuizDisplay &) const = default;
 };
 
-class NextOutcome {
+class NextOutcome
+{
 public:
-    enum Value { Ignored, ConfirmFirst, Advanced, DrillOver };
+    enum Value {
+        Ignored,
+        ConfirmFirst,
+        Advanced,
+        DrillOver
+    };
 
     constexpr NextOutcome(Value value) : value_(value) {}
     constexpr operator Value() const { return value_; }
@@ -42,9 +48,14 @@ private:
 // What one acceptance did: judged the first answer to the problem on view,
 // right or wrong, or judged nothing (an empty box, a later acceptance, or no
 // problem on view).
-enum class Judgement { None, Right, Wrong };
+enum class Judgement {
+    None,
+    Right,
+    Wrong
+};
 
-class Quiz {
+class Quiz
+{
 public:
     static constexpr int problemCount = 20;
     using Order = std::array<std::uint8_t, problemCount>;

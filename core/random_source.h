@@ -5,7 +5,8 @@
 
 // Where the drill order comes from. The drill reseeds it at every start;
 // tests substitute a scripted source to get a known order.
-class RandomSource {
+class RandomSource
+{
 public:
     virtual ~RandomSource() = default;
 
@@ -24,7 +25,8 @@ constexpr float unitFloat(std::uint32_t bits)
     return static_cast<float>(bits >> 8) * 0x1p-24f;
 }
 
-class ClockRandomSource final : public RandomSource {
+class ClockRandomSource final : public RandomSource
+{
 public:
     void seedFromClock() override;
     float next() override;

@@ -127,7 +127,7 @@ std::u16string unbroken(std::u16string_view text)
         if (words[first].formula) {
             while (last + 1 < words.size() && words[last + 1].formula && words[last + 1].begin == words[last].end + 1
                    && text.substr(words[last].begin, words[last].end - words[last].begin).find_first_of(u",.;:")
-                          == std::u16string_view::npos)
+                       == std::u16string_view::npos)
                 ++last;
         }
         const bool formula = words[first].formula && (last > first || words[first].end - words[first].begin > 1);

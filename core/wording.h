@@ -72,8 +72,15 @@ std::u16string decimal(int value);
 
 // The only messages the drill ever shows, each a modal notice with the
 // title as its caption and one OK button.
-enum class Notice { AnswerFirst, ConfirmAnswer, DrillOver };
-enum class NoticeIcon { Warning, Information };
+enum class Notice {
+    AnswerFirst,
+    ConfirmAnswer,
+    DrillOver
+};
+enum class NoticeIcon {
+    Warning,
+    Information
+};
 
 struct NoticeWording {
     Notice notice;
@@ -97,7 +104,10 @@ std::u16string unbroken(std::u16string_view text);
 // speaks punctuation, as it does a window's texts. Words: every sign as a
 // word; for a live region, which a screen reader speaks without
 // punctuation, so that a sign left as a sign would go unsaid.
-enum class Speech { MinusSign, Words };
+enum class Speech {
+    MinusSign,
+    Words
+};
 
 std::u16string spoken(std::u16string_view text, Speech speech);
 

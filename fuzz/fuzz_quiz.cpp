@@ -35,21 +35,58 @@ constexpr char16_t cyrillicX = u'\u0445';
 // Look-alikes, signs, blanks and the code units a text box can still hand
 // over: NUL, lone surrogates, direction marks, a byte order mark.
 constexpr char16_t alphabet[] = {
-    u'\u0445', u'\u0425', u'x', u'X', u'\u0430', u'\u0435', u'\u043E', u'a', u'e', u'o',
-    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9',
-    u'+', u'-', u'(', u')', u'=', u' ', u'\t', u'\u00A0', u'\u2212',
-    u'\0', u'\xD800', u'\xDFFF', u'\u200E', u'\u200F', u'\u202E', u'\uFEFF',
+    u'\u0445',
+    u'\u0425',
+    u'x',
+    u'X',
+    u'\u0430',
+    u'\u0435',
+    u'\u043E',
+    u'a',
+    u'e',
+    u'o',
+    u'0',
+    u'1',
+    u'2',
+    u'3',
+    u'4',
+    u'5',
+    u'6',
+    u'7',
+    u'8',
+    u'9',
+    u'+',
+    u'-',
+    u'(',
+    u')',
+    u'=',
+    u' ',
+    u'\t',
+    u'\u00A0',
+    u'\u2212',
+    u'\0',
+    u'\xD800',
+    u'\xDFFF',
+    u'\u200E',
+    u'\u200F',
+    u'\u202E',
+    u'\uFEFF',
 };
 constexpr std::size_t alphabetSize = sizeof(alphabet) / sizeof(alphabet[0]);
 constexpr std::size_t longestRun = 100000;
 
-class Input {
+class Input
+{
 public:
     Input(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
 
     bool empty() const { return position_ >= size_; }
     std::uint8_t byte() { return empty() ? 0 : data_[position_++]; }
-    unsigned word() { const unsigned low = byte(); return low | unsigned(byte()) << 8; }
+    unsigned word()
+    {
+        const unsigned low = byte();
+        return low | unsigned(byte()) << 8;
+    }
     char16_t unit() { return alphabet[byte() % alphabetSize]; }
 
 private:
@@ -91,7 +128,8 @@ std::string shown(std::u16string_view text)
 // just below 1, arbitrary 24-bit fractions and repeats. When the input runs
 // out, or after many draws, it cycles through the twentieths so that drawing
 // an order always ends.
-class InputRandom final : public RandomSource {
+class InputRandom final : public RandomSource
+{
 public:
     explicit InputRandom(Input &input) : input_(input) {}
 
@@ -131,13 +169,23 @@ private:
 };
 
 // Passes everything through and keeps what the drill asked of the source.
-class RecordingRandom final : public RandomSource {
+class RecordingRandom final : public RandomSource
+{
 public:
     RecordingRandom(std::unique_ptr<RandomSource> inner, std::vector<float> &draws, int &seeds)
         : inner_(std::move(inner)), draws_(draws), seeds_(seeds) {}
 
-    void seedFromClock() override { ++seeds_; inner_->seedFromClock(); }
-    float next() override { const float r = inner_->next(); draws_.push_back(r); return r; }
+    void seedFromClock() override
+    {
+        ++seeds_;
+        inner_->seedFromClock();
+    }
+    float next() override
+    {
+        const float r = inner_->next();
+        draws_.push_back(r);
+        return r;
+    }
 
 private:
     std::unique_ptr<RandomSource> inner_;
@@ -178,8 +226,14 @@ std::u16string readText(const DrillModel &model, Input &input)
                 text[letter] = text[letter] == u'x' ? cyrillicX : u'x';
             break;
         case 1: text.insert(text.begin() + std::ptrdiff_t(at), input.unit()); break;
-        case 2: if (at < text.size()) text.erase(at, 1); break;
-        case 3: if (at < text.size()) text[at] = input.unit(); break;
+        case 2:
+            if (at < text.size())
+                text.erase(at, 1);
+            break;
+        case 3:
+            if (at < text.size())
+                text[at] = input.unit();
+            break;
         case 4: text.push_back(input.unit()); break;
         default: text.insert(text.begin(), input.unit()); break;
         }

@@ -10,8 +10,7 @@ Announcement::Announcement(QWidget *parent) : QWidget(parent)
 }
 
 Announcer::Announcer(QWidget *window)
-    : QStatusBar(window)
-    , announcement_(new Announcement(this))
+    : QStatusBar(window), announcement_(new Announcement(this))
 {
     setObjectName(QStringLiteral("Announcer"));
     setSizeGripEnabled(false);

@@ -97,8 +97,7 @@ QImage shown(const Picture &picture, qreal ratio)
     // back as 1.09999), so a ratio a hair below a file's takes that file.
     const auto *made = std::find_if(std::begin(madeFor), std::end(madeFor) - 1,
                                     [ratio](const auto &file) { return file.ratio >= ratio - 1e-6; });
-    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), QLatin1String(made->suffix),
-                                                        QLatin1String(picture.format)),
+    QImageReader reader(QStringLiteral(":/%1%2.%3").arg(QLatin1String(picture.name), QLatin1String(made->suffix), QLatin1String(picture.format)),
                         picture.format);
     // Below 50, Qt's JPEG reader takes libjpeg's fast transform and plain
     // upsampling: on a screen this fine the difference is not seen, and it
@@ -118,7 +117,8 @@ QImage shown(const Picture &picture, qreal ratio)
 // edge, sunken while pressed, and the focus shown as the classic desktop
 // showed it, whatever the desktop's style would paint. The caption and
 // everything else are that style's.
-class ButtonFaceStyle : public QProxyStyle {
+class ButtonFaceStyle : public QProxyStyle
+{
 public:
     using QProxyStyle::QProxyStyle;
 

@@ -33,7 +33,11 @@ struct Twips {
 
 // The faces the windows name. Where one is missing, as on Linux, a
 // metric-compatible face stands in, so that every text still fits its box.
-enum class Face { Arial, TimesNewRoman, MsSansSerif };
+enum class Face {
+    Arial,
+    TimesNewRoman,
+    MsSansSerif
+};
 
 struct FontStyle {
     Face face;

@@ -2,8 +2,8 @@
 
 #include "core/wording.h"
 #include "ui/accessibility.h"
-#include "ui/answer_box.h"
 #include "ui/announcer.h"
+#include "ui/answer_box.h"
 #include "ui/look.h"
 #include "ui/notice.h"
 #include "ui/rules_window.h"
@@ -68,22 +68,14 @@ void MainWindow::createLabels()
         QLabel *MainWindow::*member;
         LabelRow look;
     } rows[] = {
-        {nullptr, {.name = "Label6", .text = Wording::questionsCaption, .geometry = {1200, 1080, 1935, 255},
-                   .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
-        {&MainWindow::questionLabel_, {.name = "Label7", .text = u"", .geometry = {3120, 1080, 615, 375},
-                   .font = counterFont, .textColour = navy, .alignment = Qt::AlignCenter, .description = Wording::questionDescription}},
-        {nullptr, {.name = "Label4", .text = Wording::mistakesCaption, .geometry = {7440, 1080, 1935, 255},
-                   .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
-        {&MainWindow::mistakesLabel_, {.name = "Label5", .text = u"", .geometry = {9360, 1080, 615, 375},
-                   .font = counterFont, .textColour = red, .alignment = Qt::AlignCenter, .description = Wording::mistakesDescription}},
-        {nullptr, {.name = "Label2", .text = Wording::instruction, .geometry = {1440, 2040, 7815, 375},
-                   .font = {Face::Arial, 15.75}, .textColour = blue, .alignment = Qt::AlignCenter}},
-        {nullptr, {.name = "Label3", .text = Wording::formatHint, .geometry = {960, 2400, 8655, 375},
-                   .font = {Face::Arial, 12}, .alignment = Qt::AlignCenter}},
-        {&MainWindow::verdictLabel_, {.name = "Label8", .text = u"", .geometry = {2280, 2760, 6015, 375},
-                   .font = windowFont, .textColour = red, .alignment = Qt::AlignCenter, .description = Wording::verdictDescription}},
-        {&MainWindow::taskLabel_, {.name = "Label1", .text = u"", .geometry = {1080, 3120, 4575, 735},
-                   .font = taskFont, .textColour = blue, .alignment = rightMiddle, .description = Wording::taskDescription}},
+        {nullptr, {.name = "Label6", .text = Wording::questionsCaption, .geometry = {1200, 1080, 1935, 255}, .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
+        {&MainWindow::questionLabel_, {.name = "Label7", .text = u"", .geometry = {3120, 1080, 615, 375}, .font = counterFont, .textColour = navy, .alignment = Qt::AlignCenter, .description = Wording::questionDescription}},
+        {nullptr, {.name = "Label4", .text = Wording::mistakesCaption, .geometry = {7440, 1080, 1935, 255}, .font = captionFont, .textColour = navy, .alignment = leftMiddle}},
+        {&MainWindow::mistakesLabel_, {.name = "Label5", .text = u"", .geometry = {9360, 1080, 615, 375}, .font = counterFont, .textColour = red, .alignment = Qt::AlignCenter, .description = Wording::mistakesDescription}},
+        {nullptr, {.name = "Label2", .text = Wording::instruction, .geometry = {1440, 2040, 7815, 375}, .font = {Face::Arial, 15.75}, .textColour = blue, .alignment = Qt::AlignCenter}},
+        {nullptr, {.name = "Label3", .text = Wording::formatHint, .geometry = {960, 2400, 8655, 375}, .font = {Face::Arial, 12}, .alignment = Qt::AlignCenter}},
+        {&MainWindow::verdictLabel_, {.name = "Label8", .text = u"", .geometry = {2280, 2760, 6015, 375}, .font = windowFont, .textColour = red, .alignment = Qt::AlignCenter, .description = Wording::verdictDescription}},
+        {&MainWindow::taskLabel_, {.name = "Label1", .text = u"", .geometry = {1080, 3120, 4575, 735}, .font = taskFont, .textColour = blue, .alignment = rightMiddle, .description = Wording::taskDescription}},
     };
     for (const auto &row : rows) {
         QLabel *label = makeLabel(this, row.look);
@@ -103,8 +95,7 @@ void MainWindow::createAnswerBox()
     answerBox_->setAccessibleName(text(Wording::answerBoxName));
     // The selection too, so that the selected answer and the frame that
     // shows the focus read on the light box under any desktop scheme.
-    setColours(answerBox_, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour},
-                            {QPalette::Highlight, navy}, {QPalette::HighlightedText, white}});
+    setColours(answerBox_, {{QPalette::Text, blue}, {QPalette::Base, labelBackColour}, {QPalette::Highlight, navy}, {QPalette::HighlightedText, white}});
 }
 
 void MainWindow::createButtons()
@@ -114,16 +105,11 @@ void MainWindow::createButtons()
         ButtonRow look;
         void (MainWindow::*onClick)();
     } rows[] = {
-        {&MainWindow::startButton_, {.name = "Command2", .text = Wording::startButton, .geometry = {4680, 1200, 1695, 495}, .font = buttonFont},
-         &MainWindow::startClicked},
-        {&MainWindow::acceptButton_, {.name = "Command3", .text = Wording::acceptButton, .geometry = {4320, 3840, 2295, 495}, .font = buttonFont},
-         &MainWindow::acceptClicked},
-        {&MainWindow::nextButton_, {.name = "Command5", .text = Wording::nextButton, .geometry = {4440, 4800, 2055, 495}, .font = buttonFont},
-         &MainWindow::nextClicked},
-        {&MainWindow::rulesButton_, {.name = "Command1", .text = Wording::rulesButton, .geometry = {2640, 5760, 2055, 495}, .font = buttonFont},
-         &MainWindow::rulesClicked},
-        {&MainWindow::exitButton_, {.name = "Command7", .text = Wording::exitButton, .geometry = {6120, 5760, 1935, 495}, .font = buttonFont},
-         &MainWindow::exitClicked},
+        {&MainWindow::startButton_, {.name = "Command2", .text = Wording::startButton, .geometry = {4680, 1200, 1695, 495}, .font = buttonFont}, &MainWindow::startClicked},
+        {&MainWindow::acceptButton_, {.name = "Command3", .text = Wording::acceptButton, .geometry = {4320, 3840, 2295, 495}, .font = buttonFont}, &MainWindow::acceptClicked},
+        {&MainWindow::nextButton_, {.name = "Command5", .text = Wording::nextButton, .geometry = {4440, 4800, 2055, 495}, .font = buttonFont}, &MainWindow::nextClicked},
+        {&MainWindow::rulesButton_, {.name = "Command1", .text = Wording::rulesButton, .geometry = {2640, 5760, 2055, 495}, .font = buttonFont}, &MainWindow::rulesClicked},
+        {&MainWindow::exitButton_, {.name = "Command7", .text = Wording::exitButton, .geometry = {6120, 5760, 1935, 495}, .font = buttonFont}, &MainWindow::exitClicked},
     };
     for (const auto &row : rows) {
         QPushButton *button = makeButton(this, row.look);

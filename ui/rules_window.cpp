@@ -21,16 +21,20 @@ RulesWindow::RulesWindow()
     constexpr FontStyle ruleFont{Face::Arial, 14.25};
     constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     static constexpr LabelRow rows[] = {
-        {.name = "Label1", .text = Wording::rules[0], .geometry = {1200, 240, 4815, 375},
-         .font = ruleFont, .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true},
-        {.name = "Label2", .text = Wording::rules[1], .geometry = {240, 720, 6855, 375},
-         .font = ruleFont, .alignment = left, .wordWrap = true},
+        {.name = "Label1", .text = Wording::rules[0], .geometry = {1200, 240, 4815, 375}, .font = ruleFont, .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true},
+        {.name = "Label2", .text = Wording::rules[1], .geometry = {240, 720, 6855, 375}, .font = ruleFont, .alignment = left, .wordWrap = true},
         {.name = "Label3",
          .text = Wording::rules[2],
-         .geometry = {240, 1200, 6855, 1095}, .font = ruleFont, .alignment = left, .wordWrap = true},
+         .geometry = {240, 1200, 6855, 1095},
+         .font = ruleFont,
+         .alignment = left,
+         .wordWrap = true},
         {.name = "Label4",
          .text = Wording::rules[3],
-         .geometry = {240, 2400, 6975, 1095}, .font = ruleFont, .alignment = left, .wordWrap = true},
+         .geometry = {240, 2400, 6975, 1095},
+         .font = ruleFont,
+         .alignment = left,
+         .wordWrap = true},
     };
     for (const LabelRow &row : rows) {
         QLabel *label = makeLabel(this, row);

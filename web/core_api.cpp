@@ -27,7 +27,8 @@
 namespace {
 
 // Seeds at the given time, or at the clock's when none was given.
-class PageClock final : public RandomSource {
+class PageClock final : public RandomSource
+{
 public:
     explicit PageClock(std::optional<std::uint64_t> ticks) : ticks_(ticks) {}
 
@@ -282,15 +283,32 @@ TILMORA_EXPORT unsigned tilmora_wording()
         std::string_view name;
         std::u16string_view text;
     } rows[] = {
-        {"title", title}, {"rulesTitle", rulesTitle}, {"questionsCaption", questionsCaption},
-        {"mistakesCaption", mistakesCaption}, {"instruction", instruction}, {"formatHint", formatHint},
-        {"correctionHint", correctionHint}, {"rulesButton", rulesButton}, {"startButton", startButton},
-        {"acceptButton", acceptButton}, {"nextButton", nextButton}, {"exitButton", exitButton},
-        {"answerBoxName", answerBoxName}, {"questionDescription", questionDescription},
-        {"mistakesDescription", mistakesDescription}, {"verdictDescription", verdictDescription},
-        {"taskDescription", taskDescription}, {"closeRulesName", closeRulesName}, {"rules1", rules[0]},
-        {"rules2", rules[1]}, {"rules3", rules[2]}, {"rules4", rules[3]}, {"ended1", ended[0]}, {"ended2", ended[1]},
-        {"oldBrowser", oldBrowser}, {"pageDescription", pageDescription},
+        {"title", title},
+        {"rulesTitle", rulesTitle},
+        {"questionsCaption", questionsCaption},
+        {"mistakesCaption", mistakesCaption},
+        {"instruction", instruction},
+        {"formatHint", formatHint},
+        {"correctionHint", correctionHint},
+        {"rulesButton", rulesButton},
+        {"startButton", startButton},
+        {"acceptButton", acceptButton},
+        {"nextButton", nextButton},
+        {"exitButton", exitButton},
+        {"answerBoxName", answerBoxName},
+        {"questionDescription", questionDescription},
+        {"mistakesDescription", mistakesDescription},
+        {"verdictDescription", verdictDescription},
+        {"taskDescription", taskDescription},
+        {"closeRulesName", closeRulesName},
+        {"rules1", rules[0]},
+        {"rules2", rules[1]},
+        {"rules3", rules[2]},
+        {"rules4", rules[3]},
+        {"ended1", ended[0]},
+        {"ended2", ended[1]},
+        {"oldBrowser", oldBrowser},
+        {"pageDescription", pageDescription},
     };
     const auto row = std::find_if(std::begin(rows), std::end(rows), [](const auto &r) {
         return std::equal(r.name.begin(), r.name.end(), received.begin(), received.end(),

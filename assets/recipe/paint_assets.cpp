@@ -71,7 +71,8 @@ constexpr int bannerWidths[] = {320, 360, 400, 450, 500, 560, 630, 706, 790, 888
 constexpr int bannerQuality(int width)
 {
     const int lowestRatio = (width + 705) / 706;
-    return lowestRatio <= 1 ? 92 : lowestRatio == 2 ? 80 : 70;
+    return lowestRatio <= 1 ? 92 : lowestRatio == 2 ? 80
+                                                    : 70;
 }
 
 // The window icon keeps 256 colours at ratio 1; finer screens get it in
@@ -100,7 +101,9 @@ constexpr struct {
 QImage toPalette(const QImage &source)
 {
     const QImage src = source.convertToFormat(QImage::Format_ARGB32);
-    struct Px { std::array<int, 4> c; };
+    struct Px {
+        std::array<int, 4> c;
+    };
     std::vector<Px> pixels;
     for (int y = 0; y < src.height(); ++y)
         for (int x = 0; x < src.width(); ++x) {
@@ -109,7 +112,9 @@ QImage toPalette(const QImage &source)
                 pixels.push_back({{qRed(c), qGreen(c), qBlue(c), qAlpha(c)}});
         }
 
-    struct Box { size_t begin, end; };
+    struct Box {
+        size_t begin, end;
+    };
     std::vector<Box> boxes{{0, pixels.size()}};
     auto spread = [&](const Box &b, size_t &channel) {
         int best = -1;
@@ -173,9 +178,9 @@ QImage toPalette(const QImage &source)
                 for (int i = 1; i < table.size(); ++i) {
                     const QRgb t = table[i];
                     const long d = 3L * (qRed(c) - qRed(t)) * (qRed(c) - qRed(t))
-                                 + 4L * (qGreen(c) - qGreen(t)) * (qGreen(c) - qGreen(t))
-                                 + 2L * (qBlue(c) - qBlue(t)) * (qBlue(c) - qBlue(t))
-                                 + 4L * (qAlpha(c) - qAlpha(t)) * (qAlpha(c) - qAlpha(t));
+                        + 4L * (qGreen(c) - qGreen(t)) * (qGreen(c) - qGreen(t))
+                        + 2L * (qBlue(c) - qBlue(t)) * (qBlue(c) - qBlue(t))
+                        + 4L * (qAlpha(c) - qAlpha(t)) * (qAlpha(c) - qAlpha(t));
                     if (bestDistance < 0 || d < bestDistance) {
                         bestDistance = d;
                         best = i;
@@ -283,10 +288,12 @@ int main(int argc, char **argv)
     bool ok = true;
     for (const auto &background : backgrounds)
         ok = save(Pictures::paintBackground(background.ratio), dir + QLatin1String(background.file), "jpg",
-                  background.quality) && ok;
+                  background.quality)
+            && ok;
     for (const int width : bannerWidths)
         ok = save(Pictures::paintBanner(width), dir + QStringLiteral("banner-%1.jpg").arg(width), "jpg",
-                  bannerQuality(width)) && ok;
+                  bannerQuality(width))
+            && ok;
     for (const auto &icon : icons) {
         const QImage image = Pictures::paintIcon(icon.size);
         ok = save(icon.palette ? toPalette(image) : image, dir + QLatin1String(icon.file), "png") && ok;

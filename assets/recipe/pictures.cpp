@@ -205,7 +205,6 @@ void paintRuler(QPainter &p, qreal length, qreal width)
     p.drawLine(QPointF(2, width - 1.6), QPointF(length - 2, width - 1.6));
 }
 
-
 // A pair of compasses, hinge at the origin, legs opening downwards.
 void paintCompass(QPainter &p, qreal leg, qreal halfAngleDeg)
 {

@@ -125,7 +125,9 @@ void TestProblemBank::lookupReturnsStoredRow_data()
     QTest::addColumn<QString>("cyrillic");
     QTest::addColumn<QString>("latin");
 
-    const struct { const char16_t *expression, *cyrillic, *latin; } rows[] = {
+    const struct {
+        const char16_t *expression, *cyrillic, *latin;
+    } rows[] = {
         {u"5-(2\u0445+4) =", u"5-2\u0445-4", u"5-2x-4"},
         {u"(-8\u0445+21) =", u"-8\u0445+21", u"-8x+21"},
         {u"7+(2\u0445-11) =", u"7+2\u0445-11", u"7+2x-11"},

@@ -378,9 +378,12 @@ void TestQuiz::advanceCountsUnansweredProblems_data()
     QTest::addColumn<QString>("mistakesText");
 
     QTest::newRow("nothing typed") << QString() << QString() << 1 << "1";
-    QTest::newRow("right answer") << "4х-5" << "4х-5" << 0 << "";
-    QTest::newRow("wrong answer, counted at acceptance") << "4х+5" << "4х+5" << 1 << "1";
-    QTest::newRow("edited after acceptance") << "4х-5" << "4х-5000" << 0 << "";
+    QTest::newRow("right answer") << "4х-5"
+                                  << "4х-5" << 0 << "";
+    QTest::newRow("wrong answer, counted at acceptance") << "4х+5"
+                                                         << "4х+5" << 1 << "1";
+    QTest::newRow("edited after acceptance") << "4х-5"
+                                             << "4х-5000" << 0 << "";
     QTest::newRow("accepted, then erased") << "4х-5" << QString() << 0 << "";
 }
 
@@ -444,9 +447,19 @@ void TestQuiz::wholeDrill()
         std::u16string box;
         Judgement judgement = Judgement::None;
         switch (position % 4) {
-        case 1: box = answer(ProblemText::cyrillicAnswer(problem)); judgement = Judgement::Right; break;
-        case 2: box = answer(ProblemText::latinAnswer(problem)); judgement = Judgement::Right; break;
-        case 3: box = u"0"; judgement = Judgement::Wrong; ++expectedMistakes; break;
+        case 1:
+            box = answer(ProblemText::cyrillicAnswer(problem));
+            judgement = Judgement::Right;
+            break;
+        case 2:
+            box = answer(ProblemText::latinAnswer(problem));
+            judgement = Judgement::Right;
+            break;
+        case 3:
+            box = u"0";
+            judgement = Judgement::Wrong;
+            ++expectedMistakes;
+            break;
         case 0: ++expectedMistakes; break;
         }
         QCOMPARE(quiz->problemNumber(), problem);
@@ -514,8 +527,14 @@ void TestQuiz::scoreIsTheShareOfRightFirstAnswers()
         switch (step.unicode()) {
         case u'r': quiz->acceptAnswer(right); break;
         case u'w': quiz->acceptAnswer(u"0"); break;
-        case u'c': quiz->acceptAnswer(u"0"); quiz->acceptAnswer(right); break;
-        case u'k': quiz->acceptAnswer(right); quiz->acceptAnswer(u"0"); break;
+        case u'c':
+            quiz->acceptAnswer(u"0");
+            quiz->acceptAnswer(right);
+            break;
+        case u'k':
+            quiz->acceptAnswer(right);
+            quiz->acceptAnswer(u"0");
+            break;
         }
         if (step == u'r' || step == u'k')
             ++rights;

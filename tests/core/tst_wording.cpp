@@ -180,12 +180,15 @@ void TestWording::spokenForms_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("minusSign");
     QTest::addColumn<QString>("words");
-    QTest::newRow("task") << "5-(2х+4) =" << "5\u2212 скобка открывается 2х+4 скобка закрывается ="
+    QTest::newRow("task") << "5-(2х+4) ="
+                          << "5\u2212 скобка открывается 2х+4 скобка закрывается ="
                           << "5 минус скобка открывается 2х плюс 4 скобка закрывается равно";
-    QTest::newRow("task with a leading blank") << " -(4х+5) =" << "\u2212 скобка открывается 4х+5 скобка закрывается ="
+    QTest::newRow("task with a leading blank") << " -(4х+5) ="
+                                               << "\u2212 скобка открывается 4х+5 скобка закрывается ="
                                                << "минус скобка открывается 4х плюс 5 скобка закрывается равно";
     QTest::newRow("minus inside and before brackets")
-        << "-6х-(-9+х) =" << "\u22126х\u2212 скобка открывается \u22129+х скобка закрывается ="
+        << "-6х-(-9+х) ="
+        << "\u22126х\u2212 скобка открывается \u22129+х скобка закрывается ="
         << "минус 6х минус скобка открывается минус 9 плюс х скобка закрывается равно";
     QTest::newRow("a colon ends a sentence") << text(Wording::rules[0]) << "Чтобы раскрыть скобки, нужно."
                                              << "Чтобы раскрыть скобки, нужно.";
@@ -210,12 +213,21 @@ void TestWording::spokenForms_data()
         << "Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.";
     QTest::newRow("the correction hint") << text(Wording::correctionHint) << "Исправления, до нажатия ПРИНЯТЬ ОТВЕТ"
                                          << "Исправления, до нажатия ПРИНЯТЬ ОТВЕТ";
-    QTest::newRow("a formula in brackets keeps them") << "(х+1)" << "скобка открывается х+1 скобка закрывается"
-                                                       << "скобка открывается х плюс 1 скобка закрывается";
-    QTest::newRow("a bracket alone") << "(" << "скобка открывается" << "скобка открывается";
-    QTest::newRow("a number and a bracket, not a line number") << "12)" << "12 скобка закрывается" << "12 скобка закрывается";
-    QTest::newRow("a minus sign as written") << "\u22125+х" << "\u22125+х" << "минус 5 плюс х";
-    QTest::newRow("nothing") << "" << "" << "";
+    QTest::newRow("a formula in brackets keeps them") << "(х+1)"
+                                                      << "скобка открывается х+1 скобка закрывается"
+                                                      << "скобка открывается х плюс 1 скобка закрывается";
+    QTest::newRow("a bracket alone") << "("
+                                     << "скобка открывается"
+                                     << "скобка открывается";
+    QTest::newRow("a number and a bracket, not a line number") << "12)"
+                                                               << "12 скобка закрывается"
+                                                               << "12 скобка закрывается";
+    QTest::newRow("a minus sign as written") << "\u22125+х"
+                                             << "\u22125+х"
+                                             << "минус 5 плюс х";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "";
 }
 
 void TestWording::spokenForms()
@@ -328,16 +340,25 @@ void TestWording::formulasKeptOnOneLine_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("a task") << "11+(-34-х) =" << "11+|(-|34-|х)~=";
+    QTest::newRow("a task") << "11+(-34-х) ="
+                            << "11+|(-|34-|х)~=";
     QTest::newRow("examples after a sentence, a comma and a semicolon outside")
-        << "знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;" << "знаком.   (2х-|7)~=~2х-|7,   4+|(-|5+|х)~=~4-|5+|х ;";
-    QTest::newRow("a full stop after, a minus before a bracket") << "знаком.   -(х-6) = -х+6." << "знаком.   -|(х-|6)~=~-|х+|6.";
-    QTest::newRow("a dash between words stays one") << "(Без пробелов. Буквы - строчные.)" << "(Без пробелов. Буквы - строчные.)";
-    QTest::newRow("a word with х in it, a hyphenated word") << "скобках какой-то" << "скобках какой-то";
-    QTest::newRow("a line number") << "2) если" << "2) если";
-    QTest::newRow("a Latin x, a minus sign") << "2x\u22127 = y" << "2x\u2212|7~= y";
-    QTest::newRow("a sign at a formula's end") << "5- и" << "5- и";
-    QTest::newRow("nothing") << "" << "";
+        << "знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;"
+        << "знаком.   (2х-|7)~=~2х-|7,   4+|(-|5+|х)~=~4-|5+|х ;";
+    QTest::newRow("a full stop after, a minus before a bracket") << "знаком.   -(х-6) = -х+6."
+                                                                 << "знаком.   -|(х-|6)~=~-|х+|6.";
+    QTest::newRow("a dash between words stays one") << "(Без пробелов. Буквы - строчные.)"
+                                                    << "(Без пробелов. Буквы - строчные.)";
+    QTest::newRow("a word with х in it, a hyphenated word") << "скобках какой-то"
+                                                            << "скобках какой-то";
+    QTest::newRow("a line number") << "2) если"
+                                   << "2) если";
+    QTest::newRow("a Latin x, a minus sign") << "2x\u22127 = y"
+                                             << "2x\u2212|7~= y";
+    QTest::newRow("a sign at a formula's end") << "5- и"
+                                               << "5- и";
+    QTest::newRow("nothing") << ""
+                             << "";
 }
 
 void TestWording::formulasKeptOnOneLine()

@@ -142,8 +142,7 @@ void recolourIn(QImage &image, const QRect &area, Recolour recolour)
             if (!onBlend)
                 continue;
             auto mix = [&](int from, int to) { return int(std::lround(from + std::min(share, 1.0) * (to - from))); };
-            image.setPixel(x, y, qRgb(mix(qRed(back), qRed(recolour.to)), mix(qGreen(back), qGreen(recolour.to)),
-                                      mix(qBlue(back), qBlue(recolour.to))));
+            image.setPixel(x, y, qRgb(mix(qRed(back), qRed(recolour.to)), mix(qGreen(back), qGreen(recolour.to)), mix(qBlue(back), qBlue(recolour.to))));
         }
     }
 }
@@ -320,7 +319,8 @@ int main(int argc, char *argv[])
             // The desktop's picture faded to grey; a different pixel in red,
             // orange where it lies on an edge.
             const int grey = 160 + lightness(mine) * 95 / 255;
-            diff.setPixel(x, y, !differs ? qRgb(grey, grey, grey) : edge ? qRgb(255, 150, 0) : qRgb(230, 0, 0));
+            diff.setPixel(x, y, !differs ? qRgb(grey, grey, grey) : edge ? qRgb(255, 150, 0)
+                                                                         : qRgb(230, 0, 0));
         }
     }
     for (const auto &[image, path] : {std::pair(desktop, arguments[1]), std::pair(diff, arguments[2])}) {
@@ -344,7 +344,9 @@ int main(int argc, char *argv[])
                           .arg(area.name, describe(area.tally.desktopInk), describe(area.tally.pageInk));
         if (area.tally.share() > allowedControlShare)
             faults << QStringLiteral("%1: %2% differ, more than %3%")
-                          .arg(area.name).arg(area.tally.share(), 0, 'f', 2).arg(allowedControlShare);
+                          .arg(area.name)
+                          .arg(area.tally.share(), 0, 'f', 2)
+                          .arg(allowedControlShare);
     }
     // The backdrop shows through between the controls: its ink says nothing.
     between.desktopInk = between.pageInk = whole.desktopInk = whole.pageInk = {};

@@ -33,8 +33,7 @@ public:
             return;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
         socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (socket_ >= 0 && (::bind(socket_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-                             || ::listen(socket_, 4) != 0)) {
+        if (socket_ >= 0 && (::bind(socket_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(socket_, 4) != 0)) {
             ::close(socket_);
             socket_ = -1;
         }

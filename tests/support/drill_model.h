@@ -15,13 +15,19 @@
 #include <string>
 #include <string_view>
 
-class DrillModel {
+class DrillModel
+{
 public:
     static constexpr int problems = 20;
     using Order = std::array<int, problems>;
 
     // What a press of "Ещё пример" brings.
-    enum class NextStep { Nothing, ConfirmNotice, NextProblem, EndNotice };
+    enum class NextStep {
+        Nothing,
+        ConfirmNotice,
+        NextProblem,
+        EndNotice
+    };
     static constexpr bool emptiesTheBox(NextStep step) { return step == NextStep::NextProblem || step == NextStep::EndNotice; }
 
     // A draw r in [0, 1) names problem floor(20 r) + 1, worked out in

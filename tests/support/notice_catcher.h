@@ -18,8 +18,8 @@ struct SeenNotice {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QAbstractButton *> buttons;
     QPointer<QWidget> parent;
-    QStringList stray;   // further boxes raised by the same action, each closed unanswered
-    bool stuck = false;  // the box was still up long after its OK was pressed
+    QStringList stray;  // further boxes raised by the same action, each closed unanswered
+    bool stuck = false; // the box was still up long after its OK was pressed
 };
 
 // Runs action. If it opens a modal message box, records it, runs whileShown

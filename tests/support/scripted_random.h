@@ -7,7 +7,8 @@
 #include <vector>
 
 // Yields a fixed list of draws, so a test knows the drill order in advance.
-class ScriptedRandom final : public RandomSource {
+class ScriptedRandom final : public RandomSource
+{
 public:
     explicit ScriptedRandom(std::vector<float> draws, int *seedCount = nullptr)
         : draws_(std::move(draws)), seedCount_(seedCount) {}

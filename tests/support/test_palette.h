@@ -45,11 +45,16 @@ inline QPalette palette(const Scheme &scheme)
 {
     QPalette palette{QColor(scheme.button), QColor(scheme.window)};
     const std::pair<QPalette::ColorRole, QRgb> colours[] = {
-        {QPalette::WindowText, scheme.windowText}, {QPalette::Base, scheme.base},
-        {QPalette::AlternateBase, scheme.base},     {QPalette::Text, scheme.text},
-        {QPalette::PlaceholderText, scheme.text},   {QPalette::ButtonText, scheme.buttonText},
-        {QPalette::Highlight, scheme.highlight},    {QPalette::HighlightedText, scheme.highlightedText},
-        {QPalette::ToolTipBase, scheme.window},     {QPalette::ToolTipText, scheme.windowText},
+        {QPalette::WindowText, scheme.windowText},
+        {QPalette::Base, scheme.base},
+        {QPalette::AlternateBase, scheme.base},
+        {QPalette::Text, scheme.text},
+        {QPalette::PlaceholderText, scheme.text},
+        {QPalette::ButtonText, scheme.buttonText},
+        {QPalette::Highlight, scheme.highlight},
+        {QPalette::HighlightedText, scheme.highlightedText},
+        {QPalette::ToolTipBase, scheme.window},
+        {QPalette::ToolTipText, scheme.windowText},
     };
     for (const auto &[role, colour] : colours)
         palette.setColor(role, QColor(colour));

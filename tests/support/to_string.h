@@ -79,17 +79,19 @@ inline char *handedOver(const QByteArray &text)
 inline bool compareTexts(QStringView actual, QStringView expected, const char *actualExpression,
                          const char *expectedExpression, const char *file, int line)
 {
-    return QTest::compare_helper(actual == expected, "Compared texts are not the same",
-                                 [&] { return handedOver(inQuotes(actual)); }, [&] { return handedOver(inQuotes(expected)); },
-                                 actualExpression, expectedExpression, file, line);
+    return QTest::compare_helper(
+        actual == expected, "Compared texts are not the same",
+        [&] { return handedOver(inQuotes(actual)); }, [&] { return handedOver(inQuotes(expected)); },
+        actualExpression, expectedExpression, file, line);
 }
 
 inline bool compareTexts(const QStringList &actual, const QStringList &expected, const char *actualExpression,
                          const char *expectedExpression, const char *file, int line)
 {
-    return QTest::compare_helper(actual == expected, "Compared lists of texts are not the same",
-                                 [&] { return handedOver(inQuotes(actual)); }, [&] { return handedOver(inQuotes(expected)); },
-                                 actualExpression, expectedExpression, file, line);
+    return QTest::compare_helper(
+        actual == expected, "Compared lists of texts are not the same",
+        [&] { return handedOver(inQuotes(actual)); }, [&] { return handedOver(inQuotes(expected)); },
+        actualExpression, expectedExpression, file, line);
 }
 
 } // namespace Printed

@@ -20,7 +20,8 @@
 
 #include <chrono>
 
-class WindowDriver {
+class WindowDriver
+{
 public:
     explicit WindowDriver(QWidget *window = nullptr) : window_(window) {}
 

@@ -114,10 +114,16 @@ QString focusRectFault(const QImage &shot, const QPushButton *button)
     const QRect farthest = shot.rect().adjusted(qCeil(6 * ratio), qCeil(6 * ratio), -qCeil(6 * ratio), -qCeil(6 * ratio));
     if (!nearest.contains(ring) || !ring.contains(farthest))
         return QStringLiteral("focus rectangle (%1, %2) to (%3, %4) is not a few pixels inside the edge")
-            .arg(ring.left()).arg(ring.top()).arg(ring.right()).arg(ring.bottom());
+            .arg(ring.left())
+            .arg(ring.top())
+            .arg(ring.right())
+            .arg(ring.bottom());
     if (!inner.contains(toDevice(captionBox(button), ratio)))
         return QStringLiteral("focus rectangle (%1, %2) to (%3, %4) is not around the caption")
-            .arg(ring.left()).arg(ring.top()).arg(ring.right()).arg(ring.bottom());
+            .arg(ring.left())
+            .arg(ring.top())
+            .arg(ring.right())
+            .arg(ring.bottom());
 
     for (int y = ring.top(); y <= ring.bottom(); ++y) {
         for (int x = ring.left(); x <= ring.right(); ++x) {
@@ -128,7 +134,10 @@ QString focusRectFault(const QImage &shot, const QPushButton *button)
                 return QStringLiteral("pixel (%1, %2) inside the focus rectangle is %3").arg(x).arg(y).arg(describe(seen));
             if (!inner.contains(x, y) && Contrast::ratio(seen, face) < 3)
                 return QStringLiteral("focus pixel (%1, %2) is %3, %4:1 on the face")
-                    .arg(x).arg(y).arg(describe(seen)).arg(Contrast::ratio(seen, face), 0, 'f', 2);
+                    .arg(x)
+                    .arg(y)
+                    .arg(describe(seen))
+                    .arg(Contrast::ratio(seen, face), 0, 'f', 2);
         }
     }
 
@@ -153,12 +162,16 @@ QString focusRectFault(const QImage &shot, const QPushButton *button)
             last = isSet;
             if (run > line)
                 return QStringLiteral("%1 side of the focus rectangle is not dotted: %2 pixels alike from (%3, %4) on")
-                    .arg(QLatin1String(side.side)).arg(run)
-                    .arg((side.from + (i - run + 1) * side.step).x()).arg((side.from + (i - run + 1) * side.step).y());
+                    .arg(QLatin1String(side.side))
+                    .arg(run)
+                    .arg((side.from + (i - run + 1) * side.step).x())
+                    .arg((side.from + (i - run + 1) * side.step).y());
         }
         if (qAbs(2 * set - side.length) > 2 * line)
             return QStringLiteral("%1 side of the focus rectangle has %2 of %3 pixels set")
-                .arg(QLatin1String(side.side)).arg(set).arg(side.length);
+                .arg(QLatin1String(side.side))
+                .arg(set)
+                .arg(side.length);
     }
     return {};
 }
@@ -174,7 +187,11 @@ bool showsColour(const QImage &shot, const QRect &area, const QColor &colour)
 
 } // namespace
 
-enum class FocusFrom { Launch, Tab, Click };
+enum class FocusFrom {
+    Launch,
+    Tab,
+    Click
+};
 Q_DECLARE_METATYPE(FocusFrom)
 
 class TestButtonFaces : public WindowTest

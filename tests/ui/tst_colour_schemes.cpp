@@ -198,7 +198,8 @@ void TestColourSchemes::windowsLookAsUnderTheLightScheme()
                 if (dark[i].pixel(x, y) != light[i].pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("%1 window, device pixel (%2, %3): %4, under the light scheme %5")
                                          .arg(i ? QStringLiteral("rules") : QStringLiteral("main"))
-                                         .arg(x).arg(y)
+                                         .arg(x)
+                                         .arg(y)
                                          .arg(Contrast::describe(dark[i].pixelColor(x, y)),
                                               Contrast::describe(light[i].pixelColor(x, y)))));
     }

@@ -131,7 +131,7 @@ void TestMainWindow::controlsSitWhereDrawn_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("face");
     QTest::addColumn<QColor>("textColour");
-    QTest::addColumn<int>("alignment");     // both ways; buttons always centre
+    QTest::addColumn<int>("alignment"); // both ways; buttons always centre
 
     const QColor navy(0, 0, 128), blue(0, 0, 192), red(255, 0, 0), black(0, 0, 0);
     // Texts sit midway down their boxes, so the task and the answer share one line.
@@ -384,8 +384,15 @@ void TestMainWindow::wholeDrill()
         COMPARE_TEXT(label(Controls::question)->text(), QString::number(position));
 
         switch (position % 3) {
-        case 0: type(ProblemText::cyrillicAnswer(problem)); click(Controls::accept); break;
-        case 1: type(ProblemText::latinAnswer(problem) + "0"); click(Controls::accept); ++mistakes; break;
+        case 0:
+            type(ProblemText::cyrillicAnswer(problem));
+            click(Controls::accept);
+            break;
+        case 1:
+            type(ProblemText::latinAnswer(problem) + "0");
+            click(Controls::accept);
+            ++mistakes;
+            break;
         case 2: ++mistakes; break;
         }
         if (position < 20) {

@@ -40,7 +40,12 @@ namespace {
 constexpr int problemCount = DrillModel::problems;
 constexpr int defaultActions = 3000;
 
-enum class ExpectedNotice { None, AnswerFirst, ConfirmAnswer, DrillOver };
+enum class ExpectedNotice {
+    None,
+    AnswerFirst,
+    ConfirmAnswer,
+    DrillOver
+};
 
 QString noticeText(ExpectedNotice notice)
 {
@@ -173,8 +178,8 @@ private:
     QRandomGenerator random;
     DrillModel drill;
     DrillModel::Order order{}; // the order the draws of this run give
-    QString box;            // what the answer box should hold
-    bool rulesOpen = false; // whether the one rules window should be up
+    QString box;               // what the answer box should hold
+    bool rulesOpen = false;    // whether the one rules window should be up
     bool startPressed = false;
     QPoint startHome;
 
@@ -262,7 +267,8 @@ void TestRandomClicks::note(const QString &what)
 void TestRandomClicks::randomActions()
 {
     const int actions = qEnvironmentVariableIsSet("TILMORA_CLICK_ACTIONS")
-        ? qEnvironmentVariableIntValue("TILMORA_CLICK_ACTIONS") : defaultActions;
+        ? qEnvironmentVariableIntValue("TILMORA_CLICK_ACTIONS")
+        : defaultActions;
     QVERIFY(actions > 0);
     checkState();
     for (step = 1; step <= actions; ++step) {
@@ -617,10 +623,8 @@ void TestRandomClicks::checkState()
 {
     const QuizDisplay &display = form->quiz().display();
     const QStringList shown = driver.shownTexts();
-    COMPARE_TEXT(shown, (QStringList{Look::text(display.expressionText), Look::text(display.questionText), Look::text(display.mistakesText),
-                                 Look::text(display.verdictText)}));
-    COMPARE_TEXT(shown, (QStringList{Look::text(drill.task), Look::text(drill.question), Look::text(drill.mistakesShown),
-                                 Look::text(drill.verdict)}));
+    COMPARE_TEXT(shown, (QStringList{Look::text(display.expressionText), Look::text(display.questionText), Look::text(display.mistakesText), Look::text(display.verdictText)}));
+    COMPARE_TEXT(shown, (QStringList{Look::text(drill.task), Look::text(drill.question), Look::text(drill.mistakesShown), Look::text(drill.verdict)}));
 
     const Quiz &quiz = form->quiz();
     QCOMPARE(quiz.questionNumber(), drill.position());
@@ -636,7 +640,9 @@ void TestRandomClicks::checkState()
                              .arg(answerBox()->text().size())
                              .arg(box.size())
                              .arg(std::mismatch(box.begin(), box.end(), answerBox()->text().begin(),
-                                                answerBox()->text().end()).first - box.begin())));
+                                                answerBox()->text().end())
+                                      .first
+                                  - box.begin())));
     }
 
     if (answerBox()->hasSelectedText())

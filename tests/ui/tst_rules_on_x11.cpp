@@ -81,8 +81,7 @@ void TestRulesOnX11::opensInsideTheUsableArea()
     QVERIFY(QTest::qWaitForWindowExposed(rules));
     QVERIFY(QTest::qWaitFor([&] { return rules->frameGeometry().top() < rules->geometry().top(); }));
     const QRect shown = rules->frameGeometry();
-    QVERIFY2(usable.contains(shown), qPrintable(QStringLiteral("frame (%1, %2) to (%3, %4)")
-                                                    .arg(shown.left()).arg(shown.top()).arg(shown.right()).arg(shown.bottom())));
+    QVERIFY2(usable.contains(shown), qPrintable(QStringLiteral("frame (%1, %2) to (%3, %4)").arg(shown.left()).arg(shown.top()).arg(shown.right()).arg(shown.bottom())));
     QCOMPARE(shown.left(), form->frameGeometry().right() + 1);
 }
 

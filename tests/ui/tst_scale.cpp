@@ -241,8 +241,14 @@ void TestScale::anyRepaintEqualsTheWhole()
             for (int x = pixels.left(); x <= pixels.right(); ++x)
                 if (painted.pixel(x, y) != whole.pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("painting %1,%2 %3x%4 alone: device pixel (%5, %6) is #%7, the whole has #%8")
-                                         .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
-                                         .arg(x).arg(y).arg(painted.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
+                                         .arg(part.x())
+                                         .arg(part.y())
+                                         .arg(part.width())
+                                         .arg(part.height())
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(painted.pixel(x, y), 8, 16)
+                                         .arg(whole.pixel(x, y), 8, 16)));
     }
 }
 

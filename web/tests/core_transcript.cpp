@@ -56,7 +56,8 @@ void printBank()
 }
 
 // Seeds at the time given, as the page's module does for its tests.
-class FixedClock final : public RandomSource {
+class FixedClock final : public RandomSource
+{
 public:
     explicit FixedClock(std::uint64_t ticks) : ticks_(ticks) {}
     void seedFromClock() override { source_.seedFromTicks(ticks_); }
@@ -89,7 +90,8 @@ struct Transcript {
     {
         const NextOutcome outcome = quiz.nextProblem(answer);
         line("next " + utf8(answer) + " -> " + std::to_string(int(NextOutcome::Value(outcome))) + " "
-             + std::to_string(int(outcome.clearAnswer())), Narrator::Press::Next);
+                 + std::to_string(int(outcome.clearAnswer())),
+             Narrator::Press::Next);
     }
 };
 
@@ -117,8 +119,15 @@ void printTranscript(int drills)
             case 1: t.accept(latin); break;
             case 2: t.accept(u"0"); break;
             case 3: break;
-            case 4: t.next(u"typed"); t.accept(cyrillic + u" "); break;
-            default: t.accept(u""); t.accept(cyrillic); t.accept(latin); break;
+            case 4:
+                t.next(u"typed");
+                t.accept(cyrillic + u" ");
+                break;
+            default:
+                t.accept(u"");
+                t.accept(cyrillic);
+                t.accept(latin);
+                break;
             }
             t.next(u"");
         }

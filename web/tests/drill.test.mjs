@@ -1,6 +1,6 @@
 // A whole drill through the page's real controls, as a student does it.
 import { test, expect } from '@playwright/test';
-import { answer, bank, dismissNotice, focused, hint, noticeTexts, open, problemOf, text, variables, ways } from './drill.mjs';
+import { answer, dismissNotice, focused, hint, noticeTexts, open, problemOf, text, variables, ways } from './drill.mjs';
 
 test('a drill of twenty problems, each notice, the rules, the end and Выход', async ({ page }) => {
   const errors = [];

@@ -11,6 +11,9 @@ const check = fileURLToPath(new URL('../../tests/speech/check_web_speech.py', im
 const skipped = 77;
 
 for (const browser of ['chromium', 'firefox']) {
+  // Playwright takes a test's fixtures from its first parameter, which must
+  // be an object pattern even when, as here, it asks for none.
+  // eslint-disable-next-line no-empty-pattern
   test(`Orca in ${browser}: the rules, the tasks, the notices once, the verdicts, the end`, async ({}, testInfo) => {
     test.setTimeout(600000);
     const run = spawnSync('python3', [check, browser, process.env.TILMORA_SITE], { encoding: 'utf8', timeout: 580000 });

@@ -3,7 +3,7 @@
 // the answer box and presses keys: the notices met and dismissed, the rules
 // opened and closed, twenty problems answered right, wrong, with a Latin x
 // and a Cyrillic х, the end and Выход.
-import { bank, hint, noticeTexts, problemOf, variables, ways } from '../drill.mjs';
+import { hint, noticeTexts, problemOf, variables, ways } from '../drill.mjs';
 import { stateScript } from './page-state.mjs';
 
 class Mismatch extends Error {}
