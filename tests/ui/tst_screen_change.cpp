@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
-#include <QWindow>
 
 #include <cmath>
 
