@@ -21,7 +21,13 @@
 namespace {
 
 // How the focus reaches the answer box.
-enum class Way { Click, Tab, Backtab, WindowOpens, WindowComesBack };
+enum class Way {
+    Click,
+    Tab,
+    Backtab,
+    WindowOpens,
+    WindowComesBack
+};
 
 } // namespace
 
@@ -145,7 +151,7 @@ void TestAnswerCaret::caretBlinksOnceFocused()
     QStyleOptionFrame option;
     option.initFrom(answerBox());
     const qreal width = answerBox()->style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, answerBox())
-                        * answerBox()->devicePixelRatioF();
+        * answerBox()->devicePixelRatioF();
     const int narrowest = std::max(1, int(std::floor(width))), widest = int(std::ceil(width));
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
     // A flash time under two is a caret that does not blink.

@@ -83,9 +83,7 @@ void TestScreenChange::checkBackdropMadeFor(qreal ratio)
     for (const QRect &area : backdropAreas) {
         const QRect pixels = devicePixelsInside(area, ratio);
         const long differing = differingPixels(shown.copy(pixels), picture.copy(pixels));
-        QVERIFY2(differing == 0, qPrintable(QStringLiteral("at ratio %1, %2 of the %3 device pixels of %4,%5 %6x%7 are not the backdrop's")
-                                                .arg(ratio).arg(differing).arg(pixels.width() * pixels.height())
-                                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("at ratio %1, %2 of the %3 device pixels of %4,%5 %6x%7 are not the backdrop's").arg(ratio).arg(differing).arg(pixels.width() * pixels.height()).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     }
 }
 
