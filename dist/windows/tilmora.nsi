@@ -45,7 +45,7 @@ AllowSkipFiles off
 !searchparse /file "../linux/copyright" "Copyright: " COPYRIGHT
 
 ; The exit codes of the installer and of the uninstaller, for the scripts
-; that deploy the program (the README lists them too). 1 and 2 are NSIS's own.
+; that deploy the program (docs/windows.md lists them too). 1 and 2 are NSIS's own.
 !define EXIT_CANCELLED 1   ; the user pressed "Отмена"
 !define EXIT_FAILED 2      ; the installer could not write a file after all its checks
 !define EXIT_OLD_WINDOWS 3 ; Windows older than 10 1809; installer only
