@@ -51,7 +51,7 @@ template <class Rows, class Body> void forEachRow(const Rows &rows, Body body)
 }
 
 // A text prints in UTF-8 between quotes, cut after 256 code units, a number
-// as itself (a float to the last digit that tells it apart), the core's
+// as itself (a float in the nine digits that tell it apart), the core's
 // values by name or field by field.
 std::string printed(std::u16string_view text);
 std::string printed(std::string_view text);
