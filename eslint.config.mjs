@@ -4,7 +4,7 @@
 // that one lockfile pins every tool; its configs are looked up there.
 import { createRequire } from 'node:module';
 
-const require = createRequire(new URL('web/tests/package.json', import.meta.url));
+const require = createRequire(new URL('tests/web/package.json', import.meta.url));
 const js = require('@eslint/js');
 const globals = require('globals');
 
@@ -53,7 +53,7 @@ export default [
   },
   {
     // The stand-in platform's player page, a classic script.
-    files: ['web/tests/platform/*.js'],
+    files: ['tests/web/platform/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {

@@ -1,11 +1,11 @@
 #include "core/problem_bank.h"
-#include "tests/support/to_string.h"
-#include "ui/look.h"
+#include "tests/support/check.h"
 
-#include <QTest>
-
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,29 +17,29 @@ namespace {
 class Evaluator
 {
 public:
-    static std::optional<long long> valueAt(QStringView text, QChar variable, long long x)
+    static std::optional<long long> valueAt(std::u16string_view text, char16_t variable, long long x)
     {
         Evaluator evaluator(text, variable, x);
         const long long value = evaluator.sum();
-        if (evaluator.failed_ || evaluator.peek() != QChar())
+        if (evaluator.failed_ || evaluator.peek() != u'\0')
             return std::nullopt;
         return value;
     }
 
 private:
-    Evaluator(QStringView text, QChar variable, long long x) : text_(text), variable_(variable), x_(x) {}
+    Evaluator(std::u16string_view text, char16_t variable, long long x) : text_(text), variable_(variable), x_(x) {}
 
     // The next character past any blanks; a null character at the end.
-    QChar peek()
+    char16_t peek()
     {
         while (at_ < text_.size() && text_[at_] == u' ')
             ++at_;
-        return at_ < text_.size() ? text_[at_] : QChar();
+        return at_ < text_.size() ? text_[at_] : u'\0';
     }
 
-    QChar take()
+    char16_t take()
     {
-        const QChar next = peek();
+        const char16_t next = peek();
         at_ += at_ < text_.size();
         return next;
     }
@@ -70,7 +70,7 @@ private:
 
     long long factor()
     {
-        const QChar next = peek();
+        const char16_t next = peek();
         if (next == variable_) {
             take();
             return x_;
@@ -87,16 +87,16 @@ private:
         }
         long long number = 0;
         while (at_ < text_.size() && isDigit(text_[at_]))
-            number = number * 10 + (text_[at_++].unicode() - u'0');
+            number = number * 10 + (text_[at_++] - u'0');
         return number;
     }
 
-    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-    QStringView text_;
-    QChar variable_;
+    std::u16string_view text_;
+    char16_t variable_;
     long long x_;
-    qsizetype at_ = 0;
+    std::size_t at_ = 0;
     bool failed_ = false;
 };
 
@@ -104,30 +104,14 @@ private:
 
 // The expected texts spell the variable as \u0445 (Cyrillic) and x (Latin),
 // so a look-alike letter typed into the bank cannot pass unnoticed.
-class TestProblemBank : public QObject
+TEST_CASE(lookupReturnsStoredRow)
 {
-    Q_OBJECT
-
-private slots:
-    void lookupReturnsStoredRow_data();
-    void lookupReturnsStoredRow();
-    void answersDifferOnlyInTheLetter();
-    void answerIsTheExpressionExpanded_data();
-    void answerIsTheExpressionExpanded();
-    void lookupOutsideTheBankYieldsNothing_data();
-    void lookupOutsideTheBankYieldsNothing();
-};
-
-void TestProblemBank::lookupReturnsStoredRow_data()
-{
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("expression");
-    QTest::addColumn<QString>("cyrillic");
-    QTest::addColumn<QString>("latin");
-
-    const struct {
-        const char16_t *expression, *cyrillic, *latin;
-    } rows[] = {
+    struct Row {
+        std::string name;
+        int number;
+        std::u16string_view expression, cyrillic, latin;
+    };
+    const std::u16string_view rows[][3] = {
         {u"5-(2\u0445+4) =", u"5-2\u0445-4", u"5-2x-4"},
         {u"(-8\u0445+21) =", u"-8\u0445+21", u"-8x+21"},
         {u"7+(2\u0445-11) =", u"7+2\u0445-11", u"7+2x-11"},
@@ -149,95 +133,76 @@ void TestProblemBank::lookupReturnsStoredRow_data()
         {u"33-(1+\u0445) =", u"33-1-\u0445", u"33-1-x"},
         {u"-(-6+3\u0445) =", u"6-3\u0445", u"6-3x"},
     };
-    int number = 0;
+    std::vector<Row> table;
     for (const auto &row : rows) {
-        ++number;
-        QTest::addRow("problem %d", number)
-            << number << QString::fromUtf16(row.expression)
-            << QString::fromUtf16(row.cyrillic) << QString::fromUtf16(row.latin);
+        const int number = int(table.size()) + 1;
+        table.push_back({"problem " + std::to_string(number), number, row[0], row[1], row[2]});
     }
+    Check::forEachRow(table, [](const Row &row) {
+        const Problem *problem = ProblemBank::lookup(row.number);
+        VERIFY(problem);
+        COMPARE(int(problem->problemNumber), row.number);
+        COMPARE(problem->expression, row.expression);
+        COMPARE(problem->answerCyrillic, row.cyrillic);
+        COMPARE(problem->answerLatin, row.latin);
+    });
 }
 
-void TestProblemBank::lookupReturnsStoredRow()
+TEST_CASE(answersDifferOnlyInTheLetter)
 {
-    QFETCH(int, number);
-    QFETCH(QString, expression);
-    QFETCH(QString, cyrillic);
-    QFETCH(QString, latin);
-
-    const Problem *problem = ProblemBank::lookup(number);
-    QVERIFY(problem);
-    QCOMPARE(int(problem->problemNumber), number);
-    COMPARE_TEXT(problem->expression, expression);
-    COMPARE_TEXT(problem->answerCyrillic, cyrillic);
-    COMPARE_TEXT(problem->answerLatin, latin);
-}
-
-void TestProblemBank::answersDifferOnlyInTheLetter()
-{
-    QCOMPARE(ProblemBank::size(), std::size_t(20));
+    COMPARE(ProblemBank::size(), std::size_t(20));
     for (int number = 1; number <= 20; ++number) {
         const Problem *problem = ProblemBank::lookup(number);
-        QVERIFY(problem);
-        const QString expression = Look::text(problem->expression);
-        const QString cyrillic = Look::text(problem->answerCyrillic);
-        QVERIFY2(expression.endsWith(u" ="), qUtf8Printable(expression));
-        QVERIFY2(!expression.contains(u'x'), qUtf8Printable(expression));
-        QVERIFY2(!cyrillic.contains(u'x') && !cyrillic.contains(u' '), qUtf8Printable(cyrillic));
-        COMPARE_TEXT(problem->answerLatin, QString(cyrillic).replace(u'\u0445', u'x'));
-    }
-}
-
-void TestProblemBank::answerIsTheExpressionExpanded_data()
-{
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<QChar>("letter");
-
-    for (int number = 1; number <= int(ProblemBank::size()); ++number) {
-        const Problem *problem = ProblemBank::lookup(number);
-        QTest::addRow("problem %d, Cyrillic letter", number) << number << Look::text(problem->answerCyrillic) << QChar(u'\u0445');
-        QTest::addRow("problem %d, Latin letter", number) << number << Look::text(problem->answerLatin) << QChar(u'x');
+        VERIFY(problem);
+        const std::u16string_view expression = problem->expression;
+        const std::u16string_view cyrillic = problem->answerCyrillic;
+        VERIFY2(expression.ends_with(u" ="), Check::printed(expression));
+        VERIFY2(expression.find(u'x') == expression.npos, Check::printed(expression));
+        VERIFY2(cyrillic.find_first_of(u"x ") == cyrillic.npos, Check::printed(cyrillic));
+        std::u16string latin(cyrillic);
+        std::replace(latin.begin(), latin.end(), u'\u0445', u'x');
+        COMPARE(problem->answerLatin, latin);
     }
 }
 
 // With the brackets expanded the sum keeps its value: at each value of the
 // variable the answer is worth what the expression before " =" is.
-void TestProblemBank::answerIsTheExpressionExpanded()
+TEST_CASE(answerIsTheExpressionExpanded)
 {
-    QFETCH(int, number);
-    QFETCH(QString, answer);
-    QFETCH(QChar, letter);
-
-    QString expression = Look::text(ProblemBank::lookup(number)->expression);
-    QVERIFY2(expression.endsWith(u" ="), qUtf8Printable(expression));
-    expression.chop(2);
-    QList<std::pair<int, long long>> expressionAt, answerAt;
-    for (const int x : {-7, -1, 0, 2, 5}) {
-        const std::optional<long long> before = Evaluator::valueAt(expression, QChar(u'\u0445'), x);
-        QVERIFY2(before, qUtf8Printable("no value: " + expression));
-        const std::optional<long long> after = Evaluator::valueAt(answer, letter, x);
-        QVERIFY2(after, qUtf8Printable("no value: " + answer));
-        expressionAt.append({x, *before});
-        answerAt.append({x, *after});
+    struct Row {
+        std::string name;
+        int number;
+        std::u16string_view answer;
+        char16_t letter;
+    };
+    std::vector<Row> rows;
+    for (int number = 1; number <= int(ProblemBank::size()); ++number) {
+        const Problem *problem = ProblemBank::lookup(number);
+        rows.push_back({"problem " + std::to_string(number) + ", Cyrillic letter", number, problem->answerCyrillic, u'\u0445'});
+        rows.push_back({"problem " + std::to_string(number) + ", Latin letter", number, problem->answerLatin, u'x'});
     }
-    QCOMPARE(answerAt, expressionAt);
+    Check::forEachRow(rows, [](const Row &row) {
+        std::u16string_view expression = ProblemBank::lookup(row.number)->expression;
+        VERIFY2(expression.ends_with(u" ="), Check::printed(expression));
+        expression.remove_suffix(2);
+        std::vector<std::pair<int, long long>> expressionAt, answerAt;
+        for (const int x : {-7, -1, 0, 2, 5}) {
+            const std::optional<long long> before = Evaluator::valueAt(expression, u'\u0445', x);
+            VERIFY2(before, "no value: " + Check::printed(expression));
+            const std::optional<long long> after = Evaluator::valueAt(row.answer, row.letter, x);
+            VERIFY2(after, "no value: " + Check::printed(row.answer));
+            expressionAt.emplace_back(x, *before);
+            answerAt.emplace_back(x, *after);
+        }
+        COMPARE(answerAt, expressionAt);
+    });
 }
 
-void TestProblemBank::lookupOutsideTheBankYieldsNothing_data()
+TEST_CASE(lookupOutsideTheBankYieldsNothing)
 {
-    QTest::addColumn<int>("number");
-    QTest::newRow("zero") << 0;
-    QTest::newRow("one past the end") << 21;
-    QTest::newRow("negative") << -1;
-    QTest::newRow("wraps to a byte's 1") << 257;
+    const struct {
+        const char *name;
+        int number;
+    } rows[] = {{"zero", 0}, {"one past the end", 21}, {"negative", -1}, {"wraps to a byte's 1", 257}};
+    Check::forEachRow(rows, [](const auto &row) { COMPARE(ProblemBank::lookup(row.number), nullptr); });
 }
-
-void TestProblemBank::lookupOutsideTheBankYieldsNothing()
-{
-    QFETCH(int, number);
-    QCOMPARE(ProblemBank::lookup(number), nullptr);
-}
-
-QTEST_APPLESS_MAIN(TestProblemBank)
-#include "tst_problem_bank.moc"

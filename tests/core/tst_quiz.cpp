@@ -1,25 +1,35 @@
 #include "core/quiz.h"
+#include "tests/support/check.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/problem_texts.h"
 #include "tests/support/quiz_snapshot.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/to_string.h"
-#include "ui/look.h"
 
-#include <QTest>
-
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
-const QString hint = Look::text(Expected::hint);
-const QString correct = Look::text(Expected::correct);
-const QString wrong = Look::text(Expected::wrong);
+using Expected::correct;
+using Expected::hint;
+using Expected::wrong;
 
-std::u16string answer(const QString &text)
+std::u16string_view cyrillicAnswer(int n)
 {
-    return text.toStdU16String();
+    return ProblemBank::lookup(n)->answerCyrillic;
+}
+
+std::u16string_view latinAnswer(int n)
+{
+    return ProblemBank::lookup(n)->answerLatin;
+}
+
+std::u16string decimal(int value)
+{
+    const std::string digits = std::to_string(value);
+    return {digits.begin(), digits.end()};
 }
 
 // A started drill that asks the given problems first, then the rest ascending.
@@ -32,75 +42,41 @@ std::unique_ptr<Quiz> startedQuiz(std::vector<int> firstProblems = {})
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::vector<float>)
-Q_DECLARE_METATYPE(std::vector<int>)
-
-class TestQuiz : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void launchState();
-    void startDrawsTheOrder_data();
-    void startDrawsTheOrder();
-    void startShowsTheFirstProblem();
-    void secondStartChangesNothing();
-    void bitsBecomeAFloatBelowOne_data();
-    void bitsBecomeAFloatBelowOne();
-    void clockSourceStaysBelowOne();
-    void clockSourceSeedsFromTicks();
-    void clockOrderIsAPermutation();
-
-    void firstAnswerIsJudged_data();
-    void firstAnswerIsJudged();
-    void emptyAcceptanceChangesNothing();
-    void onlyTheFirstAcceptanceIsJudged_data();
-    void onlyTheFirstAcceptanceIsJudged();
-    void acceptanceBeforeStartCountsButJudgesNothing();
-
-    void nextBeforeStartIsIgnored();
-    void typedButUnacceptedAnswerBlocksTheAdvance();
-    void advanceCountsUnansweredProblems_data();
-    void advanceCountsUnansweredProblems();
-    void rulesAreGatedByTheCurrentProblem();
-    void wholeDrill();
-    void scoreIsTheShareOfRightFirstAnswers_data();
-    void scoreIsTheShareOfRightFirstAnswers();
-};
-
-void TestQuiz::launchState()
+TEST_CASE(launchState)
 {
     const Quiz quiz;
-    QCOMPARE(quiz.questionNumber(), 0);
-    QCOMPARE(quiz.attempts(), 0);
-    QCOMPARE(quiz.mistakes(), 0);
-    QVERIFY(!quiz.answerAccepted());
-    QCOMPARE(quiz.order(), Quiz::Order{});
-    QCOMPARE(quiz.display(), (QuizDisplay{u"", u"", u"", answer(hint)}));
+    COMPARE(quiz.questionNumber(), 0);
+    COMPARE(quiz.attempts(), 0);
+    COMPARE(quiz.mistakes(), 0);
+    VERIFY(!quiz.answerAccepted());
+    COMPARE(quiz.order(), Quiz::Order{});
+    COMPARE(quiz.display(), (QuizDisplay{u"", u"", u"", std::u16string(hint)}));
 }
 
-void TestQuiz::startDrawsTheOrder_data()
+TEST_CASE(startDrawsTheOrder)
 {
-    QTest::addColumn<std::vector<float>>("draws");
-    QTest::addColumn<std::vector<int>>("order");
-
+    struct Row {
+        std::string name;
+        std::vector<float> draws;
+        std::vector<int> order;
+    };
     std::vector<float> middles;
     std::vector<int> ascending;
     for (int n = 1; n <= 20; ++n) {
         middles.push_back(drawFor(n));
         ascending.push_back(n);
     }
-    QTest::newRow("middle of each twentieth") << middles << ascending;
+    std::vector<Row> rows{{"middle of each twentieth", middles, ascending}};
 
     std::vector<float> repeated = middles;
     repeated.insert(repeated.begin() + 1, drawFor(1));
-    QTest::newRow("a repeated problem is drawn again") << repeated << ascending;
+    rows.push_back({"a repeated problem is drawn again", repeated, ascending});
 
     std::vector<float> edges{0.0f, std::nextafter(1.0f, 0.0f)};
     edges.insert(edges.end(), middles.begin() + 1, middles.end() - 1);
     std::vector<int> edgeOrder{1, 20};
     edgeOrder.insert(edgeOrder.end(), ascending.begin() + 1, ascending.end() - 1);
-    QTest::newRow("zero and just below one") << edges << edgeOrder;
+    rows.push_back({"zero and just below one", edges, edgeOrder});
 
     const std::vector<int> descending(ascending.rbegin(), ascending.rend());
     // Each later draw first repeats every earlier problem once.
@@ -110,35 +86,31 @@ void TestQuiz::startDrawsTheOrder_data()
             manyRejects.push_back(drawFor(descending[j]));
         manyRejects.push_back(drawFor(descending[i]));
     }
-    QTest::newRow("descending after many rejected draws") << manyRejects << descending;
+    rows.push_back({"descending after many rejected draws", manyRejects, descending});
+
+    Check::forEachRow(rows, [](const Row &row) {
+        int seeds = 0;
+        Quiz quiz(std::make_unique<ScriptedRandom>(row.draws, &seeds));
+        VERIFY(quiz.start());
+        COMPARE(seeds, 1);
+        for (int position = 1; position <= 20; ++position)
+            COMPARE(quiz.orderAt(position), row.order[std::size_t(position - 1)]);
+    });
 }
 
-void TestQuiz::startDrawsTheOrder()
-{
-    QFETCH(std::vector<float>, draws);
-    QFETCH(std::vector<int>, order);
-
-    int seeds = 0;
-    Quiz quiz(std::make_unique<ScriptedRandom>(draws, &seeds));
-    QVERIFY(quiz.start());
-    QCOMPARE(seeds, 1);
-    for (int position = 1; position <= 20; ++position)
-        QCOMPARE(quiz.orderAt(position), order[std::size_t(position - 1)]);
-}
-
-void TestQuiz::startShowsTheFirstProblem()
+TEST_CASE(startShowsTheFirstProblem)
 {
     const auto quiz = startedQuiz({17});
-    QCOMPARE(quiz->questionNumber(), 1);
-    COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("-6х-(-9+х) ="));
-    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("1"));
-    COMPARE_TEXT(quiz->display().mistakesText, QString());
-    COMPARE_TEXT(quiz->display().verdictText, hint);
-    QCOMPARE(quiz->attempts(), 0);
-    QVERIFY(!quiz->answerAccepted());
+    COMPARE(quiz->questionNumber(), 1);
+    COMPARE(quiz->display().expressionText, u"-6х-(-9+х) =");
+    COMPARE(quiz->display().questionText, u"1");
+    COMPARE(quiz->display().mistakesText, u"");
+    COMPARE(quiz->display().verdictText, hint);
+    COMPARE(quiz->attempts(), 0);
+    VERIFY(!quiz->answerAccepted());
 }
 
-void TestQuiz::secondStartChangesNothing()
+TEST_CASE(secondStartChangesNothing)
 {
     int seeds = 0;
     // A second start that drew again would take these reversed draws.
@@ -146,55 +118,54 @@ void TestQuiz::secondStartChangesNothing()
     const std::vector<float> reversed(draws.rbegin(), draws.rend());
     draws.insert(draws.end(), reversed.begin(), reversed.end());
     Quiz quiz(std::make_unique<ScriptedRandom>(draws, &seeds));
-    QVERIFY(quiz.start());
+    VERIFY(quiz.start());
     quiz.acceptAnswer(u"1");
     const QuizSnapshot before = snapshot(quiz);
 
-    QVERIFY(!quiz.start());
-    QCOMPARE(seeds, 1);
-    QCOMPARE(snapshot(quiz), before);
+    VERIFY(!quiz.start());
+    COMPARE(seeds, 1);
+    COMPARE(snapshot(quiz), before);
 }
 
-void TestQuiz::bitsBecomeAFloatBelowOne_data()
+TEST_CASE(bitsBecomeAFloatBelowOne)
 {
-    QTest::addColumn<quint32>("bits");
-    QTest::addColumn<float>("value");
-
-    QTest::newRow("no bit set") << quint32(0) << 0.0f;
-    QTest::newRow("lowest 8 bits only") << quint32(0xFF) << 0.0f;
-    QTest::newRow("top bit only") << quint32(0x80000000) << 0.5f;
-    // Where a scaling of all 32 bits rounds up to 1.
-    QTest::newRow("all bits set") << quint32(0xFFFFFFFF) << std::nextafter(1.0f, 0.0f);
-    QTest::newRow("all but the lowest bit") << quint32(0xFFFFFFFE) << std::nextafter(1.0f, 0.0f);
+    const struct {
+        const char *name;
+        std::uint32_t bits;
+        float value;
+    } rows[] = {
+        {"no bit set", 0, 0.0f},
+        {"lowest 8 bits only", 0xFF, 0.0f},
+        {"top bit only", 0x80000000, 0.5f},
+        // Where a scaling of all 32 bits rounds up to 1.
+        {"all bits set", 0xFFFFFFFF, std::nextafter(1.0f, 0.0f)},
+        {"all but the lowest bit", 0xFFFFFFFE, std::nextafter(1.0f, 0.0f)},
+    };
+    Check::forEachRow(rows, [](const auto &row) {
+        const float r = unitFloat(row.bits);
+        VERIFY2(r < 1.0f, Check::printed(r));
+        COMPARE(r, row.value);
+    });
 }
 
-void TestQuiz::bitsBecomeAFloatBelowOne()
-{
-    QFETCH(quint32, bits);
-    QFETCH(float, value);
-    const float r = unitFloat(bits);
-    QVERIFY2(r < 1.0f, qPrintable(QString::number(double(r), 'g', 9)));
-    QCOMPARE(r, value);
-}
-
-void TestQuiz::clockSourceStaysBelowOne()
+TEST_CASE(clockSourceStaysBelowOne)
 {
     ClockRandomSource source;
     source.seedFromClock();
     std::array<int, 20> hits{};
     for (int i = 0; i < 200000; ++i) {
         const float r = source.next();
-        QVERIFY2(r >= 0.0f && r < 1.0f, qPrintable(QString::number(double(r), 'g', 9)));
+        VERIFY2(r >= 0.0f && r < 1.0f, Check::printed(r));
         ++hits[std::size_t(std::floor(double(r) * 20))];
     }
     // Uniform: each twentieth gets 10000 ± 10 standard deviations.
     for (int count : hits)
-        QVERIFY2(std::abs(count - 10000) < 1000, qPrintable(QString::number(count)));
+        VERIFY2(std::abs(count - 10000) < 1000, Check::printed(count));
 }
 
 // Another clock handing the same time gets the same draws: the browser's page
 // seeds this way, and both words of the time count.
-void TestQuiz::clockSourceSeedsFromTicks()
+TEST_CASE(clockSourceSeedsFromTicks)
 {
     constexpr std::uint64_t ticks = 1766112000123456789;
     ClockRandomSource source, again, otherHighWord;
@@ -202,161 +173,162 @@ void TestQuiz::clockSourceSeedsFromTicks()
     again.seedFromTicks(ticks);
     otherHighWord.seedFromTicks(ticks + (std::uint64_t(1) << 32));
     const float first[] = {source.next(), source.next(), source.next()};
-    QCOMPARE(first[0], 0.824286461f);
-    QCOMPARE(first[1], 0.561205864f);
-    QCOMPARE(first[2], 0.504251957f);
-    QCOMPARE(again.next(), first[0]);
-    QCOMPARE(otherHighWord.next(), 0.812880337f);
+    COMPARE(first[0], 0.824286461f);
+    COMPARE(first[1], 0.561205864f);
+    COMPARE(first[2], 0.504251957f);
+    COMPARE(again.next(), first[0]);
+    COMPARE(otherHighWord.next(), 0.812880337f);
 }
 
-void TestQuiz::clockOrderIsAPermutation()
+TEST_CASE(clockOrderIsAPermutation)
 {
     std::set<Quiz::Order> orders;
     for (int run = 0; run < 3; ++run) {
         Quiz quiz;
-        QVERIFY(quiz.start());
+        VERIFY(quiz.start());
         Quiz::Order sorted = quiz.order();
         std::sort(sorted.begin(), sorted.end());
         for (int n = 1; n <= 20; ++n)
-            QCOMPARE(int(sorted[std::size_t(n - 1)]), n);
+            COMPARE(int(sorted[std::size_t(n - 1)]), n);
         orders.insert(quiz.order());
     }
     // Back-to-back starts are nanoseconds apart and still draw different orders.
-    QCOMPARE(orders.size(), std::size_t(3));
+    COMPARE(orders.size(), std::size_t(3));
 }
 
-void TestQuiz::firstAnswerIsJudged_data()
+TEST_CASE(firstAnswerIsJudged)
 {
-    QTest::addColumn<int>("problem");
-    QTest::addColumn<QString>("answerText");
-    QTest::addColumn<bool>("isCorrect");
-
+    struct Row {
+        std::string name;
+        int problem;
+        std::u16string answerText;
+        bool isCorrect;
+    };
+    std::vector<Row> rows;
     for (int n = 1; n <= 20; ++n) {
-        QTest::addRow("problem %d, Cyrillic letter", n) << n << ProblemText::cyrillicAnswer(n) << true;
-        QTest::addRow("problem %d, Latin letter", n) << n << ProblemText::latinAnswer(n) << true;
+        rows.push_back({"problem " + std::to_string(n) + ", Cyrillic letter", n, std::u16string(cyrillicAnswer(n)), true});
+        rows.push_back({"problem " + std::to_string(n) + ", Latin letter", n, std::u16string(latinAnswer(n)), true});
     }
 
-    const QString right = QStringLiteral("х+1-4х");
-    QTest::newRow("mixed letters") << 11 << QStringLiteral("х+1-4x") << false;
-    QTest::newRow("upper-case Cyrillic") << 11 << QStringLiteral("Х+1-4Х") << false;
-    QTest::newRow("upper-case Latin") << 11 << QStringLiteral("X+1-4X") << false;
-    QTest::newRow("leading blank") << 11 << " " + right << false;
-    QTest::newRow("trailing blank") << 11 << right + " " << false;
-    QTest::newRow("blank inside") << 11 << QStringLiteral("х+1 -4х") << false;
-    QTest::newRow("like terms collected") << 11 << QStringLiteral("-3х+1") << false;
-    QTest::newRow("terms reordered") << 11 << QStringLiteral("1+х-4х") << false;
-    QTest::newRow("expression retyped") << 11 << QStringLiteral("(х+1)-4х") << false;
-    QTest::newRow("prefix only") << 11 << QStringLiteral("х+1") << false;
-    QTest::newRow("embedded NUL") << 11 << right + QChar(u'\0') << false;
-    QTest::newRow("lone high surrogate") << 11 << right + QChar(u'\xD800') << false;
-    QTest::newRow("lone low surrogate") << 11 << QChar(u'\xDC00') + right << false;
-    QTest::newRow("right-to-left mark") << 11 << QChar(u'\x200F') + right << false;
-    QTest::newRow("megabyte") << 11 << right.repeated(1 << 18) << false;
-    QTest::newRow("answer of another problem") << 11 << ProblemText::cyrillicAnswer(16) << false;
-    QTest::newRow("plus sign kept at the start") << 20 << QStringLiteral("+6-3х") << false;
+    const std::u16string right = u"х+1-4х";
+    std::u16string megabyte;
+    for (int i = 0; i < 1 << 18; ++i)
+        megabyte += right;
+    const std::vector<Row> wrongs{
+        {"mixed letters", 11, u"х+1-4x", false},
+        {"upper-case Cyrillic", 11, u"Х+1-4Х", false},
+        {"upper-case Latin", 11, u"X+1-4X", false},
+        {"leading blank", 11, u" " + right, false},
+        {"trailing blank", 11, right + u" ", false},
+        {"blank inside", 11, u"х+1 -4х", false},
+        {"like terms collected", 11, u"-3х+1", false},
+        {"terms reordered", 11, u"1+х-4х", false},
+        {"expression retyped", 11, u"(х+1)-4х", false},
+        {"prefix only", 11, u"х+1", false},
+        {"embedded NUL", 11, right + u'\0', false},
+        {"lone high surrogate", 11, right + u'\xD800', false},
+        {"lone low surrogate", 11, u'\xDC00' + right, false},
+        {"right-to-left mark", 11, u'\x200F' + right, false},
+        {"megabyte", 11, megabyte, false},
+        {"answer of another problem", 11, std::u16string(cyrillicAnswer(16)), false},
+        {"plus sign kept at the start", 20, u"+6-3х", false},
+    };
+    rows.insert(rows.end(), wrongs.begin(), wrongs.end());
+
+    Check::forEachRow(rows, [](const Row &row) {
+        const auto quiz = startedQuiz({row.problem});
+        const QuizDisplay before = quiz->display();
+        COMPARE(quiz->problemNumber(), row.problem);
+        COMPARE(quiz->acceptAnswer(row.answerText), row.isCorrect ? Judgement::Right : Judgement::Wrong);
+        COMPARE(quiz->problemNumber(), row.problem);
+        COMPARE(quiz->rightAnswers(), row.isCorrect ? 1 : 0);
+        COMPARE(quiz->score(), row.isCorrect ? 5 : 0);
+
+        COMPARE(quiz->display().verdictText, row.isCorrect ? correct : wrong);
+        COMPARE(quiz->mistakes(), row.isCorrect ? 0 : 1);
+        COMPARE(quiz->attempts(), 1);
+        VERIFY(quiz->answerAccepted());
+        // The count on view catches up only at the next advance.
+        COMPARE(quiz->display().mistakesText, before.mistakesText);
+        COMPARE(quiz->display().expressionText, before.expressionText);
+    });
 }
 
-void TestQuiz::firstAnswerIsJudged()
-{
-    QFETCH(int, problem);
-    QFETCH(QString, answerText);
-    QFETCH(bool, isCorrect);
-
-    const auto quiz = startedQuiz({problem});
-    const QuizDisplay before = quiz->display();
-    QCOMPARE(quiz->problemNumber(), problem);
-    QCOMPARE(quiz->acceptAnswer(answer(answerText)), isCorrect ? Judgement::Right : Judgement::Wrong);
-    QCOMPARE(quiz->problemNumber(), problem);
-    QCOMPARE(quiz->rightAnswers(), isCorrect ? 1 : 0);
-    QCOMPARE(quiz->score(), isCorrect ? 5 : 0);
-
-    COMPARE_TEXT(quiz->display().verdictText, isCorrect ? correct : wrong);
-    QCOMPARE(quiz->mistakes(), isCorrect ? 0 : 1);
-    QCOMPARE(quiz->attempts(), 1);
-    QVERIFY(quiz->answerAccepted());
-    // The count on view catches up only at the next advance.
-    COMPARE_TEXT(quiz->display().mistakesText, before.mistakesText);
-    COMPARE_TEXT(quiz->display().expressionText, before.expressionText);
-}
-
-void TestQuiz::emptyAcceptanceChangesNothing()
+TEST_CASE(emptyAcceptanceChangesNothing)
 {
     const auto quiz = startedQuiz();
     const QuizSnapshot before = snapshot(*quiz);
-    QCOMPARE(quiz->acceptAnswer(u""), Judgement::None);
-    QCOMPARE(snapshot(*quiz), before);
-    QCOMPARE(quiz->score(), 0);
+    COMPARE(quiz->acceptAnswer(u""), Judgement::None);
+    COMPARE(snapshot(*quiz), before);
+    COMPARE(quiz->score(), 0);
 }
 
-void TestQuiz::onlyTheFirstAcceptanceIsJudged_data()
+TEST_CASE(onlyTheFirstAcceptanceIsJudged)
 {
-    QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("verdict");
-    QTest::addColumn<int>("mistakes");
-    QTest::addColumn<int>("score");
-
-    const QString right = QStringLiteral("-56+7х");
-    QTest::newRow("right after wrong") << QStringList{"56", right} << wrong << 1 << 0;
-    QTest::newRow("wrong after right") << QStringList{right, "56"} << correct << 0 << 5;
-    QTest::newRow("right twice") << QStringList{right, right} << correct << 0 << 5;
-    QTest::newRow("three wrong") << QStringList{"1", "2", "3"} << wrong << 1 << 0;
+    struct Row {
+        const char *name;
+        std::vector<std::u16string> answers;
+        std::u16string_view verdict;
+        int mistakes;
+        int score;
+    };
+    const std::u16string right = u"-56+7х";
+    const Row rows[] = {
+        {"right after wrong", {u"56", right}, wrong, 1, 0},
+        {"wrong after right", {right, u"56"}, correct, 0, 5},
+        {"right twice", {right, right}, correct, 0, 5},
+        {"three wrong", {u"1", u"2", u"3"}, wrong, 1, 0},
+    };
+    Check::forEachRow(rows, [](const Row &row) {
+        const auto quiz = startedQuiz({12});
+        const Judgement first = row.verdict == correct ? Judgement::Right : Judgement::Wrong;
+        for (std::size_t i = 0; i < row.answers.size(); ++i)
+            COMPARE(quiz->acceptAnswer(row.answers[i]), i == 0 ? first : Judgement::None);
+        COMPARE(quiz->display().verdictText, row.verdict);
+        COMPARE(quiz->mistakes(), row.mistakes);
+        COMPARE(quiz->score(), row.score);
+        COMPARE(quiz->problemNumber(), 12);
+        COMPARE(quiz->attempts(), int(row.answers.size()));
+    });
 }
 
-void TestQuiz::onlyTheFirstAcceptanceIsJudged()
-{
-    QFETCH(QStringList, answers);
-    QFETCH(QString, verdict);
-    QFETCH(int, mistakes);
-    QFETCH(int, score);
-
-    const auto quiz = startedQuiz({12});
-    const Judgement first = verdict == correct ? Judgement::Right : Judgement::Wrong;
-    for (qsizetype i = 0; i < answers.size(); ++i)
-        QCOMPARE(quiz->acceptAnswer(answer(answers[i])), i == 0 ? first : Judgement::None);
-    COMPARE_TEXT(quiz->display().verdictText, verdict);
-    QCOMPARE(quiz->mistakes(), mistakes);
-    QCOMPARE(quiz->score(), score);
-    QCOMPARE(quiz->problemNumber(), 12);
-    QCOMPARE(quiz->attempts(), int(answers.size()));
-}
-
-void TestQuiz::acceptanceBeforeStartCountsButJudgesNothing()
+TEST_CASE(acceptanceBeforeStartCountsButJudgesNothing)
 {
     Quiz quiz(std::make_unique<ScriptedRandom>(drawsFor({1})));
-    QCOMPARE(quiz.problemNumber(), 0);
-    QCOMPARE(quiz.acceptAnswer(u"5-2х-4"), Judgement::None);
-    QCOMPARE(quiz.attempts(), 1);
-    QVERIFY(quiz.answerAccepted());
-    COMPARE_TEXT(quiz.display().verdictText, hint);
+    COMPARE(quiz.problemNumber(), 0);
+    COMPARE(quiz.acceptAnswer(u"5-2х-4"), Judgement::None);
+    COMPARE(quiz.attempts(), 1);
+    VERIFY(quiz.answerAccepted());
+    COMPARE(quiz.display().verdictText, hint);
 
-    QVERIFY(quiz.start());
-    QCOMPARE(quiz.attempts(), 1);
-    QVERIFY(quiz.answerAccepted());
-    QVERIFY(quiz.rulesAllowed());
+    VERIFY(quiz.start());
+    COMPARE(quiz.attempts(), 1);
+    VERIFY(quiz.answerAccepted());
+    VERIFY(quiz.rulesAllowed());
 
     // The first acceptance on the first problem is already the second one:
     // the problem has no judged answer, so it is not right either.
-    QCOMPARE(quiz.acceptAnswer(u"wrong"), Judgement::None);
-    QCOMPARE(quiz.attempts(), 2);
-    COMPARE_TEXT(quiz.display().verdictText, hint);
-    QCOMPARE(quiz.mistakes(), 0);
-    QCOMPARE(quiz.nextProblem(u"wrong"), NextOutcome::Advanced);
-    QCOMPARE(quiz.mistakes(), 0);
-    COMPARE_TEXT(quiz.display().mistakesText, QString());
-    QCOMPARE(quiz.rightAnswers(), 0);
+    COMPARE(quiz.acceptAnswer(u"wrong"), Judgement::None);
+    COMPARE(quiz.attempts(), 2);
+    COMPARE(quiz.display().verdictText, hint);
+    COMPARE(quiz.mistakes(), 0);
+    COMPARE(quiz.nextProblem(u"wrong"), NextOutcome::Advanced);
+    COMPARE(quiz.mistakes(), 0);
+    COMPARE(quiz.display().mistakesText, u"");
+    COMPARE(quiz.rightAnswers(), 0);
 }
 
-void TestQuiz::nextBeforeStartIsIgnored()
+TEST_CASE(nextBeforeStartIsIgnored)
 {
     Quiz quiz;
     const QuizSnapshot before = snapshot(quiz);
     const NextOutcome outcome = quiz.nextProblem(u"typed");
-    QCOMPARE(outcome, NextOutcome::Ignored);
-    QVERIFY(!outcome.clearAnswer());
-    QCOMPARE(snapshot(quiz), before);
+    COMPARE(outcome, NextOutcome::Ignored);
+    VERIFY(!outcome.clearAnswer());
+    COMPARE(snapshot(quiz), before);
 }
 
-void TestQuiz::typedButUnacceptedAnswerBlocksTheAdvance()
+TEST_CASE(typedButUnacceptedAnswerBlocksTheAdvance)
 {
     const auto quiz = startedQuiz({3});
     quiz->nextProblem(u"");
@@ -365,69 +337,61 @@ void TestQuiz::typedButUnacceptedAnswerBlocksTheAdvance()
     const QuizSnapshot before = snapshot(*quiz);
 
     const NextOutcome outcome = quiz->nextProblem(u"7+2х-11");
-    QCOMPARE(outcome, NextOutcome::ConfirmFirst);
-    QVERIFY(!outcome.clearAnswer());
-    QCOMPARE(snapshot(*quiz), before);
+    COMPARE(outcome, NextOutcome::ConfirmFirst);
+    VERIFY(!outcome.clearAnswer());
+    COMPARE(snapshot(*quiz), before);
 }
 
-void TestQuiz::advanceCountsUnansweredProblems_data()
+TEST_CASE(advanceCountsUnansweredProblems)
 {
-    QTest::addColumn<QString>("accepted");
-    QTest::addColumn<QString>("boxOnAdvance");
-    QTest::addColumn<int>("mistakes");
-    QTest::addColumn<QString>("mistakesText");
+    const struct {
+        const char *name;
+        std::u16string_view accepted, boxOnAdvance;
+        int mistakes;
+        std::u16string_view mistakesText;
+    } rows[] = {
+        {"nothing typed", u"", u"", 1, u"1"},
+        {"right answer", u"4х-5", u"4х-5", 0, u""},
+        {"wrong answer, counted at acceptance", u"4х+5", u"4х+5", 1, u"1"},
+        {"edited after acceptance", u"4х-5", u"4х-5000", 0, u""},
+        {"accepted, then erased", u"4х-5", u"", 0, u""},
+    };
+    Check::forEachRow(rows, [](const auto &row) {
+        const auto quiz = startedQuiz({6, 2});
+        quiz->acceptAnswer(row.accepted);
+        const NextOutcome outcome = quiz->nextProblem(row.boxOnAdvance);
 
-    QTest::newRow("nothing typed") << QString() << QString() << 1 << "1";
-    QTest::newRow("right answer") << "4х-5"
-                                  << "4х-5" << 0 << "";
-    QTest::newRow("wrong answer, counted at acceptance") << "4х+5"
-                                                         << "4х+5" << 1 << "1";
-    QTest::newRow("edited after acceptance") << "4х-5"
-                                             << "4х-5000" << 0 << "";
-    QTest::newRow("accepted, then erased") << "4х-5" << QString() << 0 << "";
+        COMPARE(outcome, NextOutcome::Advanced);
+        VERIFY(outcome.clearAnswer());
+        COMPARE(quiz->mistakes(), row.mistakes);
+        COMPARE(quiz->display().mistakesText, row.mistakesText);
+        COMPARE(quiz->display().verdictText, hint);
+        COMPARE(quiz->display().expressionText, u"(-8х+21) =");
+        COMPARE(quiz->display().questionText, u"2");
+        COMPARE(quiz->attempts(), 0);
+        VERIFY(!quiz->answerAccepted());
+    });
 }
 
-void TestQuiz::advanceCountsUnansweredProblems()
-{
-    QFETCH(QString, accepted);
-    QFETCH(QString, boxOnAdvance);
-    QFETCH(int, mistakes);
-    QFETCH(QString, mistakesText);
-
-    const auto quiz = startedQuiz({6, 2});
-    quiz->acceptAnswer(answer(accepted));
-    const NextOutcome outcome = quiz->nextProblem(answer(boxOnAdvance));
-
-    QCOMPARE(outcome, NextOutcome::Advanced);
-    QVERIFY(outcome.clearAnswer());
-    QCOMPARE(quiz->mistakes(), mistakes);
-    COMPARE_TEXT(quiz->display().mistakesText, mistakesText);
-    COMPARE_TEXT(quiz->display().verdictText, hint);
-    COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("(-8х+21) ="));
-    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("2"));
-    QCOMPARE(quiz->attempts(), 0);
-    QVERIFY(!quiz->answerAccepted());
-}
-
-void TestQuiz::rulesAreGatedByTheCurrentProblem()
+TEST_CASE(rulesAreGatedByTheCurrentProblem)
 {
     Quiz quiz(std::make_unique<ScriptedRandom>(drawsFor({})));
-    QVERIFY(quiz.rulesAllowed());
+    VERIFY(quiz.rulesAllowed());
     quiz.start();
-    QVERIFY(!quiz.rulesAllowed());
+    VERIFY(!quiz.rulesAllowed());
     quiz.acceptAnswer(u"");
-    QVERIFY(!quiz.rulesAllowed());
+    VERIFY(!quiz.rulesAllowed());
     quiz.acceptAnswer(u"anything");
-    QVERIFY(quiz.rulesAllowed());
+    VERIFY(quiz.rulesAllowed());
     quiz.nextProblem(u"anything");
-    QVERIFY(!quiz.rulesAllowed());
+    VERIFY(!quiz.rulesAllowed());
     for (int i = 2; i <= 20; ++i)
         quiz.nextProblem(u"");
-    QCOMPARE(quiz.questionNumber(), 21);
-    QVERIFY(quiz.rulesAllowed());
+    COMPARE(quiz.questionNumber(), 21);
+    VERIFY(quiz.rulesAllowed());
 }
 
-void TestQuiz::wholeDrill()
+TEST_CASE(wholeDrill)
 {
     // Positions ask 20, 19, ..., 1; answered in turn right in Cyrillic,
     // right in Latin, wrong, and not at all.
@@ -439,112 +403,90 @@ void TestQuiz::wholeDrill()
     int expectedMistakes = 0;
     for (int position = 1; position <= 20; ++position) {
         const int problem = 21 - position;
-        QCOMPARE(quiz->questionNumber(), position);
-        QCOMPARE(quiz->orderAt(position), problem);
-        COMPARE_TEXT(quiz->display().expressionText, ProblemText::expression(problem));
-        COMPARE_TEXT(quiz->display().questionText, QString::number(position));
+        COMPARE(quiz->questionNumber(), position);
+        COMPARE(quiz->orderAt(position), problem);
+        COMPARE(quiz->display().expressionText, ProblemBank::lookup(problem)->expression);
+        COMPARE(quiz->display().questionText, decimal(position));
 
         std::u16string box;
         Judgement judgement = Judgement::None;
         switch (position % 4) {
-        case 1:
-            box = answer(ProblemText::cyrillicAnswer(problem));
-            judgement = Judgement::Right;
-            break;
-        case 2:
-            box = answer(ProblemText::latinAnswer(problem));
-            judgement = Judgement::Right;
-            break;
-        case 3:
-            box = u"0";
-            judgement = Judgement::Wrong;
-            ++expectedMistakes;
-            break;
+        case 1: box = cyrillicAnswer(problem); judgement = Judgement::Right; break;
+        case 2: box = latinAnswer(problem); judgement = Judgement::Right; break;
+        case 3: box = u"0"; judgement = Judgement::Wrong; ++expectedMistakes; break;
         case 0: ++expectedMistakes; break;
         }
-        QCOMPARE(quiz->problemNumber(), problem);
-        QCOMPARE(quiz->acceptAnswer(box), judgement);
+        COMPARE(quiz->problemNumber(), problem);
+        COMPARE(quiz->acceptAnswer(box), judgement);
         const NextOutcome outcome = quiz->nextProblem(box);
-        QCOMPARE(outcome, position < 20 ? NextOutcome::Advanced : NextOutcome::DrillOver);
-        QVERIFY(outcome.clearAnswer());
-        QCOMPARE(quiz->mistakes(), expectedMistakes);
-        COMPARE_TEXT(quiz->display().mistakesText, expectedMistakes ? QString::number(expectedMistakes) : QString());
+        COMPARE(outcome, position < 20 ? NextOutcome::Advanced : NextOutcome::DrillOver);
+        VERIFY(outcome.clearAnswer());
+        COMPARE(quiz->mistakes(), expectedMistakes);
+        COMPARE(quiz->display().mistakesText, expectedMistakes ? decimal(expectedMistakes) : u"");
     }
 
-    QCOMPARE(quiz->rightAnswers(), 10);
-    QCOMPARE(quiz->score(), 50);
+    COMPARE(quiz->rightAnswers(), 10);
+    COMPARE(quiz->score(), 50);
     // The last problem stays on view after the end, but none is asked.
-    QCOMPARE(quiz->questionNumber(), 21);
-    QCOMPARE(quiz->problemNumber(), 0);
-    COMPARE_TEXT(quiz->display().expressionText, QStringLiteral("5-(2х+4) ="));
-    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("20"));
-    COMPARE_TEXT(quiz->display().verdictText, hint);
+    COMPARE(quiz->questionNumber(), 21);
+    COMPARE(quiz->problemNumber(), 0);
+    COMPARE(quiz->display().expressionText, u"5-(2х+4) =");
+    COMPARE(quiz->display().questionText, u"20");
+    COMPARE(quiz->display().verdictText, hint);
 
     // After the end: typed text still asks for confirmation; otherwise the
     // drill reports its end again, counting nothing more.
-    QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::ConfirmFirst);
-    QCOMPARE(quiz->nextProblem(u""), NextOutcome::DrillOver);
-    QCOMPARE(quiz->questionNumber(), 22);
-    QCOMPARE(quiz->acceptAnswer(answer(ProblemText::cyrillicAnswer(1))), Judgement::None);
-    QCOMPARE(quiz->attempts(), 1);
-    COMPARE_TEXT(quiz->display().verdictText, hint);
-    QCOMPARE(quiz->nextProblem(u"typed"), NextOutcome::DrillOver);
-    QCOMPARE(quiz->score(), 50);
-    QCOMPARE(quiz->questionNumber(), 23);
-    QCOMPARE(quiz->mistakes(), expectedMistakes);
-    COMPARE_TEXT(quiz->display().questionText, QStringLiteral("20"));
+    COMPARE(quiz->nextProblem(u"typed"), NextOutcome::ConfirmFirst);
+    COMPARE(quiz->nextProblem(u""), NextOutcome::DrillOver);
+    COMPARE(quiz->questionNumber(), 22);
+    COMPARE(quiz->acceptAnswer(cyrillicAnswer(1)), Judgement::None);
+    COMPARE(quiz->attempts(), 1);
+    COMPARE(quiz->display().verdictText, hint);
+    COMPARE(quiz->nextProblem(u"typed"), NextOutcome::DrillOver);
+    COMPARE(quiz->score(), 50);
+    COMPARE(quiz->questionNumber(), 23);
+    COMPARE(quiz->mistakes(), expectedMistakes);
+    COMPARE(quiz->display().questionText, u"20");
 }
 
-void TestQuiz::scoreIsTheShareOfRightFirstAnswers_data()
+// One letter a problem, in the order asked: r right, w wrong, c wrong then
+// corrected, k right then changed, - left unanswered; the drill ends (or is
+// left) after the last letter.
+TEST_CASE(scoreIsTheShareOfRightFirstAnswers)
 {
-    // One letter a problem, in the order asked: r right, w wrong, c wrong
-    // then corrected, k right then changed, - left unanswered; the drill
-    // ends (or is left) after the last letter.
-    QTest::addColumn<QString>("play");
-    QTest::addColumn<int>("score");
-
-    QTest::newRow("all right") << QString(20, u'r') << 100;
-    QTest::newRow("none answered") << QString(20, u'-') << 0;
-    QTest::newRow("all wrong") << QString(20, u'w') << 0;
-    QTest::newRow("15 right of 20") << QString(15, u'r') + QString(5, u'w') << 75;
-    QTest::newRow("corrections count for nothing") << QString(10, u'r') + QString(10, u'c') << 50;
-    QTest::newRow("a right first answer stays right") << QString(20, u'k') << 100;
-    QTest::newRow("left after 8, 6 right") << QStringLiteral("rrwrr-rr") << 30;
-    QTest::newRow("left before any answer") << QString() << 0;
-    QTest::newRow("left after one right") << QStringLiteral("r") << 5;
-}
-
-void TestQuiz::scoreIsTheShareOfRightFirstAnswers()
-{
-    QFETCH(QString, play);
-    QFETCH(int, score);
-
-    const auto quiz = startedQuiz();
-    int rights = 0;
-    for (const QChar step : play) {
-        const int problem = quiz->problemNumber();
-        const std::u16string right = answer(ProblemText::cyrillicAnswer(problem));
-        switch (step.unicode()) {
-        case u'r': quiz->acceptAnswer(right); break;
-        case u'w': quiz->acceptAnswer(u"0"); break;
-        case u'c':
-            quiz->acceptAnswer(u"0");
-            quiz->acceptAnswer(right);
-            break;
-        case u'k':
-            quiz->acceptAnswer(right);
-            quiz->acceptAnswer(u"0");
-            break;
+    const struct {
+        const char *name;
+        std::string play;
+        int score;
+    } rows[] = {
+        {"all right", std::string(20, 'r'), 100},
+        {"none answered", std::string(20, '-'), 0},
+        {"all wrong", std::string(20, 'w'), 0},
+        {"15 right of 20", std::string(15, 'r') + std::string(5, 'w'), 75},
+        {"corrections count for nothing", std::string(10, 'r') + std::string(10, 'c'), 50},
+        {"a right first answer stays right", std::string(20, 'k'), 100},
+        {"left after 8, 6 right", "rrwrr-rr", 30},
+        {"left before any answer", "", 0},
+        {"left after one right", "r", 5},
+    };
+    Check::forEachRow(rows, [](const auto &row) {
+        const auto quiz = startedQuiz();
+        int rights = 0;
+        for (const char step : row.play) {
+            const std::u16string_view right = cyrillicAnswer(quiz->problemNumber());
+            switch (step) {
+            case 'r': quiz->acceptAnswer(right); break;
+            case 'w': quiz->acceptAnswer(u"0"); break;
+            case 'c': quiz->acceptAnswer(u"0"); quiz->acceptAnswer(right); break;
+            case 'k': quiz->acceptAnswer(right); quiz->acceptAnswer(u"0"); break;
+            }
+            if (step == 'r' || step == 'k')
+                ++rights;
+            // The score so far never runs ahead of what was earned.
+            COMPARE(quiz->score(), rights * 5);
+            quiz->nextProblem(u"");
         }
-        if (step == u'r' || step == u'k')
-            ++rights;
-        // The score so far never runs ahead of what was earned.
-        QCOMPARE(quiz->score(), rights * 5);
-        quiz->nextProblem(u"");
-    }
-    QCOMPARE(quiz->rightAnswers(), rights);
-    QCOMPARE(quiz->score(), score);
+        COMPARE(quiz->rightAnswers(), rights);
+        COMPARE(quiz->score(), row.score);
+    });
 }
-
-QTEST_APPLESS_MAIN(TestQuiz)
-#include "tst_quiz.moc"

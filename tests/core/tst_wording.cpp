@@ -2,23 +2,18 @@
 #include "core/problem_bank.h"
 #include "core/quiz.h"
 #include "core/wording.h"
+#include "tests/support/check.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/to_string.h"
 
-#include <QTest>
-
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 using Wording::Speech;
 using Press = Narrator::Press;
 
 namespace {
-
-QString text(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
 
 // The drill asks problems 11, 20, 4, 1, then the rest ascending: problem 19
 // last.
@@ -157,100 +152,62 @@ bool namesASign(std::u16string_view said, Speech speech)
 
 } // namespace
 
-class TestWording : public QObject
+TEST_CASE(spokenForms)
 {
-    Q_OBJECT
-
-private slots:
-    void spokenForms_data();
-    void spokenForms();
-    void nothingSaidNamesASign();
-    void narratorTellsEachPress_data();
-    void narratorTellsEachPress();
-    void narratorSpeaksTheStyleAskedFor();
-    void notices_data();
-    void notices();
-    void answerBoxDescription();
-    void formulasKeptOnOneLine_data();
-    void formulasKeptOnOneLine();
-};
-
-void TestWording::spokenForms_data()
-{
-    QTest::addColumn<QString>("written");
-    QTest::addColumn<QString>("minusSign");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("task") << "5-(2х+4) ="
-                          << "5\u2212 скобка открывается 2х+4 скобка закрывается ="
-                          << "5 минус скобка открывается 2х плюс 4 скобка закрывается равно";
-    QTest::newRow("task with a leading blank") << " -(4х+5) ="
-                                               << "\u2212 скобка открывается 4х+5 скобка закрывается ="
-                                               << "минус скобка открывается 4х плюс 5 скобка закрывается равно";
-    QTest::newRow("minus inside and before brackets")
-        << "-6х-(-9+х) ="
-        << "\u22126х\u2212 скобка открывается \u22129+х скобка закрывается ="
-        << "минус 6х минус скобка открывается минус 9 плюс х скобка закрывается равно";
-    QTest::newRow("a colon ends a sentence") << text(Wording::rules[0]) << "Чтобы раскрыть скобки, нужно."
-                                             << "Чтобы раскрыть скобки, нужно.";
-    QTest::newRow("a numbered line, a semicolon")
-        << text(Wording::rules[1]) << "1. опустить скобки вместе со знаком перед ними."
-        << "1. опустить скобки вместе со знаком перед ними.";
-    QTest::newRow("rule with examples, runs of blanks")
-        << text(Wording::rules[2])
-        << "2. если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком. "
-           "скобка открывается 2х\u22127 скобка закрывается = 2х\u22127, 4+ скобка открывается \u22125+х скобка закрывается = 4\u22125+х."
-        << "2. если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком. "
-           "скобка открывается 2х минус 7 скобка закрывается равно 2х минус 7, "
-           "4 плюс скобка открывается минус 5 плюс х скобка закрывается равно 4 минус 5 плюс х.";
-    QTest::newRow("rule after a minus")
-        << text(Wording::rules[3])
-        << "2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным "
-           "знаком. \u2212 скобка открывается х\u22126 скобка закрывается = \u2212х+6."
-        << "2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным "
-           "знаком. минус скобка открывается х минус 6 скобка закрывается равно минус х плюс 6.";
-    QTest::newRow("a remark in brackets, a dash between words")
-        << text(Wording::formatHint) << "Без пробелов. Буквы, строчные. Порядок слагаемых сохранить."
-        << "Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.";
-    QTest::newRow("the correction hint") << text(Wording::correctionHint) << "Исправления, до нажатия ПРИНЯТЬ ОТВЕТ"
-                                         << "Исправления, до нажатия ПРИНЯТЬ ОТВЕТ";
-    QTest::newRow("a formula in brackets keeps them") << "(х+1)"
-                                                      << "скобка открывается х+1 скобка закрывается"
-                                                      << "скобка открывается х плюс 1 скобка закрывается";
-    QTest::newRow("a bracket alone") << "("
-                                     << "скобка открывается"
-                                     << "скобка открывается";
-    QTest::newRow("a number and a bracket, not a line number") << "12)"
-                                                               << "12 скобка закрывается"
-                                                               << "12 скобка закрывается";
-    QTest::newRow("a minus sign as written") << "\u22125+х"
-                                             << "\u22125+х"
-                                             << "минус 5 плюс х";
-    QTest::newRow("nothing") << ""
-                             << ""
-                             << "";
-}
-
-void TestWording::spokenForms()
-{
-    QFETCH(QString, written);
-    QFETCH(QString, minusSign);
-    QFETCH(QString, words);
-    const std::u16string source = written.toStdU16String();
-    COMPARE_TEXT(Wording::spoken(source, Speech::MinusSign), minusSign);
-    COMPARE_TEXT(Wording::spoken(source, Speech::Words), words);
+    const struct {
+        const char *name;
+        std::u16string_view written, minusSign, words;
+    } rows[] = {
+        {"task", u"5-(2х+4) =", u"5\u2212 скобка открывается 2х+4 скобка закрывается =",
+         u"5 минус скобка открывается 2х плюс 4 скобка закрывается равно"},
+        {"task with a leading blank", u" -(4х+5) =", u"\u2212 скобка открывается 4х+5 скобка закрывается =",
+         u"минус скобка открывается 4х плюс 5 скобка закрывается равно"},
+        {"minus inside and before brackets", u"-6х-(-9+х) =",
+         u"\u22126х\u2212 скобка открывается \u22129+х скобка закрывается =",
+         u"минус 6х минус скобка открывается минус 9 плюс х скобка закрывается равно"},
+        {"a colon ends a sentence", Wording::rules[0], u"Чтобы раскрыть скобки, нужно.", u"Чтобы раскрыть скобки, нужно."},
+        {"a numbered line, a semicolon", Wording::rules[1], u"1. опустить скобки вместе со знаком перед ними.",
+         u"1. опустить скобки вместе со знаком перед ними."},
+        {"rule with examples, runs of blanks", Wording::rules[2],
+         u"2. если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком. "
+         u"скобка открывается 2х\u22127 скобка закрывается = 2х\u22127, 4+ скобка открывается \u22125+х скобка закрывается = 4\u22125+х.",
+         u"2. если перед скобками был знак плюс, то каждое слагаемое, стоявшее в скобках, записывается со своим знаком. "
+         u"скобка открывается 2х минус 7 скобка закрывается равно 2х минус 7, "
+         u"4 плюс скобка открывается минус 5 плюс х скобка закрывается равно 4 минус 5 плюс х."},
+        {"rule after a minus", Wording::rules[3],
+         u"2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным "
+         u"знаком. \u2212 скобка открывается х\u22126 скобка закрывается = \u2212х+6.",
+         u"2. если перед скобками был знак минус, то каждое слагаемое, стоявшее в скобках, записывается с противоположным "
+         u"знаком. минус скобка открывается х минус 6 скобка закрывается равно минус х плюс 6."},
+        {"a remark in brackets, a dash between words", Wording::formatHint,
+         u"Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.",
+         u"Без пробелов. Буквы, строчные. Порядок слагаемых сохранить."},
+        {"the correction hint", Wording::correctionHint, u"Исправления, до нажатия ПРИНЯТЬ ОТВЕТ",
+         u"Исправления, до нажатия ПРИНЯТЬ ОТВЕТ"},
+        {"a formula in brackets keeps them", u"(х+1)", u"скобка открывается х+1 скобка закрывается",
+         u"скобка открывается х плюс 1 скобка закрывается"},
+        {"a bracket alone", u"(", u"скобка открывается", u"скобка открывается"},
+        {"a number and a bracket, not a line number", u"12)", u"12 скобка закрывается", u"12 скобка закрывается"},
+        {"a minus sign as written", u"\u22125+х", u"\u22125+х", u"минус 5 плюс х"},
+        {"nothing", u"", u"", u""},
+    };
+    Check::forEachRow(rows, [](const auto &row) {
+        COMPARE(Wording::spoken(row.written, Speech::MinusSign), row.minusSign);
+        COMPARE(Wording::spoken(row.written, Speech::Words), row.words);
+    });
 }
 
 // Neither form of any text the drill has, nor anything the narrator says in
 // a whole drill of every kind of press, leaves a sign for a synthesizer to
 // name.
-void TestWording::nothingSaidNamesASign()
+TEST_CASE(nothingSaidNamesASign)
 {
     for (const Speech speech : {Speech::MinusSign, Speech::Words}) {
         for (const std::u16string_view written : everyText()) {
             const std::u16string said = Wording::spoken(written, speech);
-            QVERIFY2(!namesASign(said, speech), Printed::inQuotes(text(said)).constData());
+            VERIFY2(!namesASign(said, speech), Check::printed(said));
         }
-        QVERIFY(!namesASign(Wording::spokenRules(speech), speech));
+        VERIFY(!namesASign(Wording::spokenRules(speech), speech));
         auto quiz = quizOf();
         Narrator narrator(speech);
         const std::u16string typed[] = {u"", u"0", u"-(х+1)", u"x"};
@@ -258,116 +215,98 @@ void TestWording::nothingSaidNamesASign()
             const Step step{i == 0 ? Press::Start : Press(i % 3), typed[i % 4], {}};
             press(*quiz, step);
             const std::u16string said = narrator.afterPress(step.press, *quiz);
-            QVERIFY2(!namesASign(said, speech), Printed::inQuotes(text(said)).constData());
+            VERIFY2(!namesASign(said, speech), Check::printed(said));
         }
     }
 }
 
-void TestWording::narratorTellsEachPress_data()
+TEST_CASE(narratorTellsEachPress)
 {
-    QTest::addColumn<int>("script");
-    for (std::size_t i = 0; i < std::size(scripts); ++i)
-        QTest::newRow(scripts[i].name) << int(i);
-}
-
-void TestWording::narratorTellsEachPress()
-{
-    QFETCH(int, script);
-    auto quiz = quizOf();
-    Narrator narrator(Speech::Words);
-    int number = 0;
-    for (const Step &step : scripts[script].steps()) {
-        ++number;
-        press(*quiz, step);
-        const QString said = text(narrator.afterPress(step.press, *quiz));
-        QString expected = text(step.said);
-        const QByteArray where = "step " + QByteArray::number(number);
-        if (expected.endsWith(u'…')) {
-            expected.chop(1);
-            QVERIFY2(said.startsWith(expected), where + ": " + Printed::inQuotes(said));
-        } else {
-            QVERIFY2(said == expected, where + ": " + Printed::inQuotes(said) + " for " + Printed::inQuotes(expected));
+    Check::forEachRow(scripts, [](const Script &script) {
+        auto quiz = quizOf();
+        Narrator narrator(Speech::Words);
+        int number = 0;
+        for (const Step &step : script.steps()) {
+            ++number;
+            press(*quiz, step);
+            const std::u16string said = narrator.afterPress(step.press, *quiz);
+            std::u16string_view expected = step.said;
+            const std::string where = "step " + std::to_string(number);
+            if (expected.ends_with(u'…')) {
+                expected.remove_suffix(1);
+                VERIFY2(said.starts_with(expected), where + ": " + Check::printed(said));
+            } else {
+                VERIFY2(said == expected, where + ": " + Check::printed(said) + " for " + Check::printed(expected));
+            }
         }
-    }
+    });
 }
 
 // The same news, the task and the hint in the form asked for.
-void TestWording::narratorSpeaksTheStyleAskedFor()
+TEST_CASE(narratorSpeaksTheStyleAskedFor)
 {
     auto quiz = quizOf();
     Narrator narrator(Speech::MinusSign);
     quiz->start();
-    COMPARE_TEXT(narrator.afterPress(Press::Start, *quiz),
-                 QStringLiteral("Раскройте скобки в математическом выражении. Исправления, до нажатия ПРИНЯТЬ ОТВЕТ. "
-                                "Вопрос 1. скобка открывается х+1 скобка закрывается \u22124х ="));
+    COMPARE(narrator.afterPress(Press::Start, *quiz),
+            u"Раскройте скобки в математическом выражении. Исправления, до нажатия ПРИНЯТЬ ОТВЕТ. "
+            u"Вопрос 1. скобка открывается х+1 скобка закрывается \u22124х =");
     quiz->nextProblem(u"");
-    COMPARE_TEXT(narrator.afterPress(Press::Next, *quiz),
-                 QStringLiteral("Ошибок 1. Вопрос 2. \u2212 скобка открывается \u22126+3х скобка закрывается ="));
+    COMPARE(narrator.afterPress(Press::Next, *quiz),
+            u"Ошибок 1. Вопрос 2. \u2212 скобка открывается \u22126+3х скобка закрывается =");
 }
 
-void TestWording::notices_data()
+TEST_CASE(notices)
 {
-    QTest::addColumn<Wording::Notice>("notice");
-    QTest::addColumn<Wording::NoticeIcon>("icon");
-    QTest::addColumn<QString>("text");
     using enum Wording::Notice;
     using enum Wording::NoticeIcon;
-    QTest::newRow("rules asked for too early") << AnswerFirst << Warning << "Вначале дайте ответ, затем можете повторить правило.";
-    QTest::newRow("a typed answer not accepted") << ConfirmAnswer << Information << "Подтвердите принятие введённого ответа";
-    QTest::newRow("the end") << DrillOver << Information << "Опрос окончен.";
+    const struct {
+        const char *name;
+        Wording::Notice notice;
+        Wording::NoticeIcon icon;
+        std::u16string_view text;
+    } rows[] = {
+        {"rules asked for too early", AnswerFirst, Warning, u"Вначале дайте ответ, затем можете повторить правило."},
+        {"a typed answer not accepted", ConfirmAnswer, Information, u"Подтвердите принятие введённого ответа"},
+        {"the end", DrillOver, Information, u"Опрос окончен."},
+    };
+    Check::forEachRow(rows, [](const auto &row) {
+        COMPARE(Wording::notice(row.notice).notice, row.notice);
+        COMPARE(Wording::notice(row.notice).icon, row.icon);
+        COMPARE(Wording::notice(row.notice).text, row.text);
+    });
 }
 
-void TestWording::notices()
+TEST_CASE(answerBoxDescription)
 {
-    QFETCH(Wording::Notice, notice);
-    QFETCH(Wording::NoticeIcon, icon);
-    QFETCH(QString, text);
-    QVERIFY(Wording::notice(notice).notice == notice);
-    QVERIFY(Wording::notice(notice).icon == icon);
-    COMPARE_TEXT(Wording::notice(notice).text, text);
-}
-
-void TestWording::answerBoxDescription()
-{
-    COMPARE_TEXT(Wording::answerBoxDescription(u"", Speech::Words),
-                 QStringLiteral("Без пробелов. Буквы, строчные. Порядок слагаемых сохранить."));
-    COMPARE_TEXT(Wording::answerBoxDescription(u"(х+1)-4х =", Speech::Words),
-                 text(task11) + QStringLiteral(". Без пробелов. Буквы, строчные. Порядок слагаемых сохранить."));
+    COMPARE(Wording::answerBoxDescription(u"", Speech::Words),
+            u"Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.");
+    COMPARE(Wording::answerBoxDescription(u"(х+1)-4х =", Speech::Words),
+            task11 + u". Без пробелов. Буквы, строчные. Порядок слагаемых сохранить.");
 }
 
 // Written with "~" for a no-break space and "|" for a word joiner.
-void TestWording::formulasKeptOnOneLine_data()
+TEST_CASE(formulasKeptOnOneLine)
 {
-    QTest::addColumn<QString>("written");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("a task") << "11+(-34-х) ="
-                            << "11+|(-|34-|х)~=";
-    QTest::newRow("examples after a sentence, a comma and a semicolon outside")
-        << "знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;"
-        << "знаком.   (2х-|7)~=~2х-|7,   4+|(-|5+|х)~=~4-|5+|х ;";
-    QTest::newRow("a full stop after, a minus before a bracket") << "знаком.   -(х-6) = -х+6."
-                                                                 << "знаком.   -|(х-|6)~=~-|х+|6.";
-    QTest::newRow("a dash between words stays one") << "(Без пробелов. Буквы - строчные.)"
-                                                    << "(Без пробелов. Буквы - строчные.)";
-    QTest::newRow("a word with х in it, a hyphenated word") << "скобках какой-то"
-                                                            << "скобках какой-то";
-    QTest::newRow("a line number") << "2) если"
-                                   << "2) если";
-    QTest::newRow("a Latin x, a minus sign") << "2x\u22127 = y"
-                                             << "2x\u2212|7~= y";
-    QTest::newRow("a sign at a formula's end") << "5- и"
-                                               << "5- и";
-    QTest::newRow("nothing") << ""
-                             << "";
+    const struct {
+        const char *name;
+        std::u16string_view written, kept;
+    } rows[] = {
+        {"a task", u"11+(-34-х) =", u"11+|(-|34-|х)~="},
+        {"examples after a sentence, a comma and a semicolon outside", u"знаком.   (2х-7) = 2х-7,   4+(-5+х) = 4-5+х ;",
+         u"знаком.   (2х-|7)~=~2х-|7,   4+|(-|5+|х)~=~4-|5+|х ;"},
+        {"a full stop after, a minus before a bracket", u"знаком.   -(х-6) = -х+6.", u"знаком.   -|(х-|6)~=~-|х+|6."},
+        {"a dash between words stays one", u"(Без пробелов. Буквы - строчные.)", u"(Без пробелов. Буквы - строчные.)"},
+        {"a word with х in it, a hyphenated word", u"скобках какой-то", u"скобках какой-то"},
+        {"a line number", u"2) если", u"2) если"},
+        {"a Latin x, a minus sign", u"2x\u22127 = y", u"2x\u2212|7~= y"},
+        {"a sign at a formula's end", u"5- и", u"5- и"},
+        {"nothing", u"", u""},
+    };
+    Check::forEachRow(rows, [](const auto &row) {
+        std::u16string kept(row.kept);
+        std::replace(kept.begin(), kept.end(), u'~', u'\u00A0');
+        std::replace(kept.begin(), kept.end(), u'|', u'\u2060');
+        COMPARE(Wording::unbroken(row.written), kept);
+    });
 }
-
-void TestWording::formulasKeptOnOneLine()
-{
-    QFETCH(QString, written);
-    QFETCH(QString, kept);
-    kept.replace(u'~', QChar(0x00A0)).replace(u'|', QChar(0x2060));
-    COMPARE_TEXT(Wording::unbroken(written.toStdU16String()), kept);
-}
-
-QTEST_MAIN(TestWording)
-#include "tst_wording.moc"

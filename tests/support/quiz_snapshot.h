@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/quiz.h"
-#include "tests/support/to_string.h"
+#include "tests/support/check.h"
 
-#include <QTest>
+#include <string>
 
 // All that a drill shows of itself, to compare before and after an
 // operation that must change nothing.
@@ -21,16 +21,10 @@ inline QuizSnapshot snapshot(const Quiz &quiz)
             quiz.answerAccepted(), quiz.order(), quiz.display()};
 }
 
-namespace QTest {
-
-template <> inline char *toString(const QuizSnapshot &snapshot)
+// Found by COMPARE through the snapshot's namespace.
+inline std::string printed(const QuizSnapshot &snapshot)
 {
-    return Printed::handedOver("{question " + QByteArray::number(snapshot.questionNumber)
-                               + ", attempts " + QByteArray::number(snapshot.attempts)
-                               + ", mistakes " + QByteArray::number(snapshot.mistakes)
-                               + ", accepted " + (snapshot.answerAccepted ? "yes" : "no")
-                               + ", order " + Printed::of(snapshot.order)
-                               + ", display " + Printed::of(snapshot.display) + '}');
+    return "{question " + std::to_string(snapshot.questionNumber) + ", attempts " + std::to_string(snapshot.attempts)
+        + ", mistakes " + std::to_string(snapshot.mistakes) + ", accepted " + (snapshot.answerAccepted ? "yes" : "no")
+        + ", order " + Check::printed(snapshot.order) + ", display " + Check::printed(snapshot.display) + '}';
 }
-
-} // namespace QTest

@@ -28,6 +28,9 @@ import subprocess
 import sys
 import time
 
+# The desktop's speech test and its Orca session, shared with this one.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "speech"))
+
 import check_speech
 from check_speech import HEARD_TASKS, UNHEARD
 from orca_session import SKIP, WAIT_SECONDS, Steps, main, start_screen_reader, xdotool

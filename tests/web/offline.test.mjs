@@ -85,7 +85,7 @@ test('no cookie, nothing stored, no request once loaded', async ({ page, context
 test('a changed site replaces the kept one whole', async ({ page, context }) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tilmora-site-'));
   fs.cpSync(process.env.TILMORA_SITE, folder, { recursive: true });
-  const server = spawn('python3', [path.resolve('../serve.py'), folder, '--port', '0']);
+  const server = spawn('python3', [path.resolve('../../web/serve.py'), folder, '--port', '0']);
   try {
     const address = await new Promise((resolve) => server.stdout.once('data', (data) => resolve(String(data).trim())));
     await page.goto(address);

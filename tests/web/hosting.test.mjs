@@ -32,7 +32,7 @@ const unpacked = ({ headers, body }) => (headers['content-encoding'] === 'gzip' 
 async function serveCopy(args = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tilmora-hosting-'));
   fs.cpSync(site, folder, { recursive: true });
-  const server = spawn('python3', [path.resolve('../serve.py'), folder, '--port', '0', ...args]);
+  const server = spawn('python3', [path.resolve('../../web/serve.py'), folder, '--port', '0', ...args]);
   let printed = '';
   const lines = (count) => new Promise((resolve, reject) => {
     const check = () => {

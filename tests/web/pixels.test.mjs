@@ -1,7 +1,7 @@
 // The page at 1× beside the desktop's main window in the same state, pixel by
 // pixel: at launch, and with each task on view after "Начало" and "Ещё
 // пример". The desktop side (TILMORA_COMPARE_TOOL,
-// tests/program/compare_with_page) draws the window, prints where the two
+// compare_with_page.cpp beside this file) draws the window, prints where the two
 // differ, writes its own picture and an image of the differences, and fails
 // above its limits.
 import { execFileSync } from 'node:child_process';

@@ -1,13 +1,13 @@
 // The Orca screen reader beside the page in Chromium and in Firefox ESR,
 // with real key presses on a virtual X display: two whole drills each, at a
-// student's pace and quickly (tests/speech/check_web_speech.py). A browser
+// student's pace and quickly (check_web_speech.py). A browser
 // that is not installed, or no way to run Orca without ending this user's
 // own, skips with the reason the script gives (exit code 77).
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { test, expect } from '@playwright/test';
 
-const check = fileURLToPath(new URL('../../tests/speech/check_web_speech.py', import.meta.url));
+const check = fileURLToPath(new URL('check_web_speech.py', import.meta.url));
 const skipped = 77;
 
 for (const browser of ['chromium', 'firefox']) {

@@ -21,7 +21,7 @@ export default defineConfig({
     launchOptions: { executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium' },
   },
   webServer: {
-    command: `python3 ../serve.py "${process.env.TILMORA_SITE}" --port ${port} --prefix ${prefix}`,
+    command: `python3 ../../web/serve.py "${process.env.TILMORA_SITE}" --port ${port} --prefix ${prefix}`,
     url: `http://127.0.0.1:${port}${prefix}`,
     reuseExistingServer: false,
   },

@@ -17,7 +17,7 @@ const driverPath = which('WebKitWebDriver');
 const xvfbPath = which('Xvfb');
 const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser']
   .find((path) => existsSync(path));
-const serveScript = join(dirname(fileURLToPath(import.meta.url)), '..', 'serve.py');
+const serveScript = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'serve.py');
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
 
