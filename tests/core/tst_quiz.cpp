@@ -411,9 +411,19 @@ TEST_CASE(wholeDrill)
         std::u16string box;
         Judgement judgement = Judgement::None;
         switch (position % 4) {
-        case 1: box = cyrillicAnswer(problem); judgement = Judgement::Right; break;
-        case 2: box = latinAnswer(problem); judgement = Judgement::Right; break;
-        case 3: box = u"0"; judgement = Judgement::Wrong; ++expectedMistakes; break;
+        case 1:
+            box = cyrillicAnswer(problem);
+            judgement = Judgement::Right;
+            break;
+        case 2:
+            box = latinAnswer(problem);
+            judgement = Judgement::Right;
+            break;
+        case 3:
+            box = u"0";
+            judgement = Judgement::Wrong;
+            ++expectedMistakes;
+            break;
         case 0: ++expectedMistakes; break;
         }
         COMPARE(quiz->problemNumber(), problem);
@@ -477,8 +487,14 @@ TEST_CASE(scoreIsTheShareOfRightFirstAnswers)
             switch (step) {
             case 'r': quiz->acceptAnswer(right); break;
             case 'w': quiz->acceptAnswer(u"0"); break;
-            case 'c': quiz->acceptAnswer(u"0"); quiz->acceptAnswer(right); break;
-            case 'k': quiz->acceptAnswer(right); quiz->acceptAnswer(u"0"); break;
+            case 'c':
+                quiz->acceptAnswer(u"0");
+                quiz->acceptAnswer(right);
+                break;
+            case 'k':
+                quiz->acceptAnswer(right);
+                quiz->acceptAnswer(u"0");
+                break;
             }
             if (step == 'r' || step == 'k')
                 ++rights;

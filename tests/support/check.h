@@ -31,7 +31,8 @@ struct Registered {
 void fail(const char *file, int line, const std::string &what);
 
 // The name the rows running carry in their failures.
-class Row {
+class Row
+{
 public:
     explicit Row(std::string name);
     ~Row();
@@ -64,15 +65,15 @@ std::string printed(const QuizDisplay &display);
 std::string printed(const Quiz::Order &order);
 
 template <class T>
-    requires(std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char16_t>)
-std::string printed(T value)
+requires(std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char16_t>)
+    std::string printed(T value)
 {
     return std::to_string(value);
 }
 
 template <class T>
-    requires std::is_enum_v<T>
-std::string printed(T value)
+requires std::is_enum_v<T>
+    std::string printed(T value)
 {
     return "enum value " + std::to_string(static_cast<long long>(value));
 }
@@ -83,8 +84,8 @@ inline std::string printed(NextOutcome outcome)
 }
 
 template <class T>
-    requires std::same_as<T, bool>
-std::string printed(T value)
+requires std::same_as<T, bool>
+    std::string printed(T value)
 {
     return value ? "true" : "false";
 }
