@@ -47,7 +47,7 @@ dynamic=$(readelf -d "$program")
 symbols=$(readelf --dyn-syms -W "$program")
 sections=$(readelf -S -W "$program")
 grep -q 'BIND_NOW' <<<"$dynamic" || fail "the program is not linked with -z now"
-readelf -l -W "$program" | grep -q GNU_RELRO || fail "the program has no RELRO segment"
+readelf -l -W "$program" | grep GNU_RELRO >/dev/null || fail "the program has no RELRO segment"
 grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the program is built without the stack protector"
 grep -q ' __[a-z]*_chk@' <<<"$symbols" || fail "the program calls no fortified function"
 for section in .symtab .debug_info .comment; do

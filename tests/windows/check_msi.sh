@@ -117,7 +117,7 @@ result=0
 msiexec /i "$work/older.msi" /qn || result=$?
 [ $result = $((1603 % 256)) ] || fail "installing version 0.0.1 over $newer_version ended with status $result, not 1603"
 expect_installed "$newer_code" "$newer_version"
-msiinfo export "$work/older.msi" LaunchCondition | grep -q $'^NOT WIX_DOWNGRADE_DETECTED\tУже установлена более новая версия Тилморы\\.' ||
+msiinfo export "$work/older.msi" LaunchCondition | grep >/dev/null $'^NOT WIX_DOWNGRADE_DETECTED\tУже установлена более новая версия Тилморы\\.' ||
     fail "the refusal to downgrade gives no Russian reason: $(msiinfo export "$work/older.msi" LaunchCondition)"
 
 msiexec /x "$newer_code" /qn || fail "msiexec /x $newer_code ended with status $?"
