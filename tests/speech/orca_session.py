@@ -36,12 +36,13 @@ import threading
 import time
 import tty
 
+from orca_wait import WAIT_SECONDS, NotInTime, wait_until
+
 # Orca ends what it says with a full stop and may add the voice it used.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)\.?'\s*(\{.*\})?$")
 # Orca speaks within a fraction of a second of an event; a second and a half
 # without a new utterance ends a step.
 QUIET_SECONDS = 1.5
-WAIT_SECONDS = 30
 # The synthesizer gets a text within milliseconds of Orca's logging it.
 HEARD_QUIET_SECONDS = 0.3
 # What Orca says as it starts, in its own words, which are English here.
@@ -116,38 +117,37 @@ class OrcaLog:
             return len(self.lines)
 
     def wait_for_line(self, text):
-        """Waits until Orca has logged a line containing text."""
-        deadline = time.monotonic() + WAIT_SECONDS
-        with self.changed:
-            while not any(text in line for line in self.lines):
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return False
-                self.changed.wait(left)
-        return True
+        """Waits until Orca has logged a line containing text; raises
+        NotInTime if it does not."""
+        wait_until(lambda: any(text in line for line in self.lines), f"Orca to log {text!r}",
+                   changed=self.changed)
 
     def speech(self, start=0):
         return [m.group(1).strip() for line in self.lines[start:] if (m := SPOKEN.search(line))]
 
     def wait_for(self, start, pattern):
         """Waits until Orca has said something matching pattern since start,
-        then until it has been quiet for a while; returns what it said."""
+        then until it has been quiet for a while, as long again at most;
+        returns what it said. Raises NotInTime if it says nothing matching."""
         wanted = re.compile(pattern)
-        deadline = time.monotonic() + WAIT_SECONDS
+        longest = time.monotonic() + 2 * WAIT_SECONDS
+        wait_until(lambda: any(wanted.fullmatch(s) for s in self.speech(start)),
+                   f"Orca to say something matching {pattern!r}", changed=self.changed)
         with self.changed:
-            while not any(wanted.fullmatch(s) for s in self.speech(start)):
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return None
-                self.changed.wait(left)
             said = self.speech(start)
-            quiet_until = time.monotonic() + QUIET_SECONDS
-            while (left := quiet_until - time.monotonic()) > 0 and quiet_until < deadline + WAIT_SECONDS:
-                self.changed.wait(left)
-                if self.speech(start) != said:
-                    said = self.speech(start)
-                    quiet_until = time.monotonic() + QUIET_SECONDS
-            return said
+        quiet_until = time.monotonic() + QUIET_SECONDS
+
+        def quiet():
+            nonlocal said, quiet_until
+            if (now_said := self.speech(start)) != said:
+                said = now_said
+                quiet_until = time.monotonic() + QUIET_SECONDS
+            return quiet_until <= time.monotonic() or quiet_until >= longest
+
+        # quiet() itself gives up at longest; the deadline is never reached.
+        wait_until(quiet, "Orca to be quiet", seconds=longest - time.monotonic() + QUIET_SECONDS,
+                   changed=self.changed)
+        return said
 
 
 class HeardLog:
@@ -193,25 +193,20 @@ class HeardLog:
 
     def wait_for(self, pattern, start=0):
         """Waits until the synthesizer has been given a text matching
-        pattern, since start."""
+        pattern, since start; raises NotInTime if it is not."""
         wanted = re.compile(pattern)
-        deadline = time.monotonic() + WAIT_SECONDS
-        with self.changed:
-            while not any(wanted.fullmatch(text) for text in self.texts[start:]):
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return False
-                self.changed.wait(left)
-        return True
+        wait_until(lambda: any(wanted.fullmatch(text) for text in self.texts[start:]),
+                   f"the synthesizer to get a text matching {pattern!r}", changed=self.changed)
 
     def heard(self, start):
         """Waits until the synthesizer has been given nothing new for a
-        while; returns what it was given since start."""
-        deadline = time.monotonic() + WAIT_SECONDS
+        while, WAIT_SECONDS at most; returns what it was given since start."""
+        try:
+            wait_until(lambda: time.monotonic() >= self.last_arrival + HEARD_QUIET_SECONDS,
+                       "the synthesizer to get nothing new", changed=self.changed)
+        except NotInTime:
+            pass
         with self.changed:
-            while (left := self.last_arrival + HEARD_QUIET_SECONDS - time.monotonic()) > 0 \
-                    and time.monotonic() < deadline:
-                self.changed.wait(left)
             return self.texts[start:]
 
 
@@ -250,14 +245,22 @@ def start_speech_dispatcher(environment, home, heard_file):
          "--socket-path", "default"],
         env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     path = os.path.join(environment["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-    deadline = time.monotonic() + WAIT_SECONDS
-    while server.poll() is None and time.monotonic() < deadline:
+
+    def answered():
+        if server.poll() is not None:
+            return "ended"
         with socket.socket(socket.AF_UNIX) as client:
             try:
                 client.connect(path)
-                return server, []
+                return "connected"
             except OSError:
-                time.sleep(0.05)
+                return None
+
+    try:
+        if wait_until(answered, f"speech-dispatcher to take a connection on {path}") == "connected":
+            return server, []
+    except NotInTime:
+        pass
     stop(server)
     try:
         with open(os.path.join(log_dir, "speech-dispatcher.log"), errors="replace") as file:
@@ -290,18 +293,29 @@ def write_orca_settings(folder):
 
 
 def start_display(environment):
+    """Xvfb on the first free display, which it tells on a pipe once it
+    takes connections; returns it and the display's name."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
         pass_fds=[write_end], env=environment, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], WAIT_SECONDS)
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            sys.exit("FAIL: Xvfb did not start")
+
+    def told():
+        nonlocal number
+        if not select.select([read_end], [], [], 0)[0]:
+            return None
+        if not (chunk := os.read(read_end, 16)):
+            return "ended"
         number += chunk
+        return "told" if number.endswith(b"\n") else None
+
+    try:
+        if wait_until(told, "Xvfb to tell its display number") != "told":
+            sys.exit("FAIL: Xvfb did not start")
+    except NotInTime:
+        sys.exit("FAIL: Xvfb did not start")
     os.close(read_end)
     return server, ":" + number.decode().strip()
 
@@ -362,11 +376,15 @@ def start_screen_reader(home, log, heard_log, children):
     children.append(subprocess.Popen(
         ["orca", "--replace", "-u", settings, "--debug-file", log.path],
         env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    if not log.wait_for_line("ORCA: Starting registry"):
+    try:
+        log.wait_for_line("ORCA: Starting registry")
+    except NotInTime:
         return environment, ["Orca did not start"]
     # The synthesizer gets Orca's greeting a little after Orca has logged
     # it: the first step begins once it has.
-    if not heard_log.wait_for(GREETING):
+    try:
+        heard_log.wait_for(GREETING)
+    except NotInTime:
         return environment, [f"Orca's greeting did not reach the synthesizer, which got {heard_log.heard(0)!r}"]
     return environment, []
 
@@ -398,7 +416,10 @@ class Steps:
         start = self.log.mark()
         heard_start = self.heard_log.mark()
         began = self._act(action)
-        said = self.log.wait_for(start, expected[-1])
+        try:
+            said = self.log.wait_for(start, expected[-1])
+        except NotInTime:
+            said = None
         heard = self.heard_log.heard(heard_start)
         self._report(name, began, said or [], heard)
         if said is None:
@@ -418,7 +439,11 @@ class Steps:
         start = self.log.mark()
         heard_start = self.heard_log.mark()
         began = self._act(action)
-        arrived = self.heard_log.wait_for(last, heard_start)
+        try:
+            self.heard_log.wait_for(last, heard_start)
+            arrived = True
+        except NotInTime:
+            arrived = False
         heard = self.heard_log.heard(heard_start)
         self._report(name, began, self.log.speech(start), heard)
         if not arrived:
