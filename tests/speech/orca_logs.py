@@ -88,7 +88,7 @@ class OrcaLog:
 
         # quiet() itself gives up at longest; the deadline is never reached.
         wait_until(quiet, "Orca to be quiet", seconds=longest - time.monotonic() + QUIET_SECONDS,
-                   changed=self.changed)
+                   changed=self.changed, poll=lambda: quiet_until - time.monotonic())
         return said
 
 
@@ -145,7 +145,8 @@ class HeardLog:
         while, WAIT_SECONDS at most; returns what it was given since start."""
         try:
             wait_until(lambda: time.monotonic() >= self.last_arrival + HEARD_QUIET_SECONDS,
-                       "the synthesizer to get nothing new", changed=self.changed)
+                       "the synthesizer to get nothing new", changed=self.changed,
+                       poll=lambda: self.last_arrival + HEARD_QUIET_SECONDS - time.monotonic())
         except NotInTime:
             pass
         with self.changed:

@@ -12,7 +12,7 @@ import socket
 import subprocess
 import sys
 
-from orca_wait import WAIT_SECONDS, NotInTime, wait_until
+from orca_wait import POLL_SECONDS, WAIT_SECONDS, NotInTime, wait_until
 
 # What Orca says as it starts, in its own words, which are English here.
 GREETING = r"Screen reader on\.?"
@@ -129,7 +129,7 @@ def start_display(environment):
 
     def told():
         nonlocal number
-        if not select.select([read_end], [], [], 0)[0]:
+        if not select.select([read_end], [], [], POLL_SECONDS)[0]:
             return None
         if not (chunk := os.read(read_end, 16)):
             return "ended"
@@ -137,7 +137,7 @@ def start_display(environment):
         return "told" if number.endswith(b"\n") else None
 
     try:
-        if wait_until(told, "Xvfb to tell its display number") != "told":
+        if wait_until(told, "Xvfb to tell its display number", poll=0) != "told":
             sys.exit("FAIL: Xvfb did not start")
     except NotInTime:
         sys.exit("FAIL: Xvfb did not start")

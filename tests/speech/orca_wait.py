@@ -20,24 +20,30 @@ class NotInTime(TimeoutError):
         self.last = last
 
 
-def wait_until(condition, what, seconds=WAIT_SECONDS, changed=None):
+def wait_until(condition, what, seconds=WAIT_SECONDS, changed=None, poll=POLL_SECONDS):
     """Asks condition() until it gives a true value, and returns that value;
     raises NotInTime, saying what was awaited, once seconds have passed
     without one. With changed, a threading.Condition its owner notifies
     when what condition() reads changes, condition() is asked with its lock
-    held and again as soon as it is notified; it is asked at least every
-    POLL_SECONDS either way, as a condition may come true with time alone
-    (a quiet spell)."""
+    held and again as soon as it is notified. Either way it is asked again
+    after poll seconds at the latest, as a condition may come true with time
+    alone; poll may be a function giving them, for one that knows when (a
+    quiet spell ends), and 0 for one that waits a little itself (a select()
+    on a pipe)."""
+
+    def pause(left):
+        return max(0.0, min(left, poll() if callable(poll) else poll))
+
     deadline = time.monotonic() + seconds
     if changed is None:
         while not (value := condition()):
             if (left := deadline - time.monotonic()) <= 0:
                 raise NotInTime(what, seconds, value)
-            time.sleep(min(left, POLL_SECONDS))
+            time.sleep(pause(left))
         return value
     with changed:
         while not (value := condition()):
             if (left := deadline - time.monotonic()) <= 0:
                 raise NotInTime(what, seconds, value)
-            changed.wait(min(left, POLL_SECONDS))
+            changed.wait(pause(left))
         return value
