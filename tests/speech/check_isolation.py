@@ -19,7 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-from orca_session import SKIP, UNSHARE, WAIT_SECONDS, hold_orca_lock, namespace_refusal, other_orcas
+from orca_isolation import SKIP, UNSHARE, hold_orca_lock, namespace_refusal, other_orcas
+from orca_wait import WAIT_SECONDS
 
 SPEECH_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_speech.py")
 

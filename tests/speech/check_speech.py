@@ -24,7 +24,10 @@ import subprocess
 import sys
 import time
 
-from orca_session import WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
+from orca_session import main
+from orca_start import start_screen_reader, xdotool
+from orca_steps import Steps
+from orca_wait import WAIT_SECONDS
 
 # The tasks as Orca says them: digits, signs, brackets (in words, or as signs
 # where the program fails to give them so), Cyrillic letters and a final " =".

@@ -33,7 +33,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import check_speech
 from check_speech import HEARD_TASKS, UNHEARD
-from orca_session import SKIP, WAIT_SECONDS, Steps, main, start_screen_reader, xdotool
+from orca_isolation import SKIP
+from orca_session import main
+from orca_start import start_screen_reader, xdotool
+from orca_steps import Steps
+from orca_wait import WAIT_SECONDS
 
 # Orca's words for the page's controls, as it says them on focus.
 BUTTON = r"(?:push )?button"
