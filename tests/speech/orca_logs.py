@@ -140,13 +140,15 @@ class HeardLog:
         wait_until(lambda: any(wanted.fullmatch(text) for text in self.texts[start:]),
                    f"the synthesizer to get a text matching {pattern!r}", changed=self.changed)
 
-    def heard(self, start):
-        """Waits until the synthesizer has been given nothing new for a
-        while, WAIT_SECONDS at most; returns what it was given since start."""
+    def heard(self, start, quiet=None):
+        """Waits until the synthesizer has been given nothing new for quiet
+        seconds (HEARD_QUIET_SECONDS unless given), WAIT_SECONDS at most;
+        returns what it was given since start."""
+        quiet = HEARD_QUIET_SECONDS if quiet is None else quiet
         try:
-            wait_until(lambda: time.monotonic() >= self.last_arrival + HEARD_QUIET_SECONDS,
+            wait_until(lambda: time.monotonic() >= self.last_arrival + quiet,
                        "the synthesizer to get nothing new", changed=self.changed,
-                       poll=lambda: self.last_arrival + HEARD_QUIET_SECONDS - time.monotonic())
+                       poll=lambda: self.last_arrival + quiet - time.monotonic())
         except NotInTime:
             pass
         with self.changed:

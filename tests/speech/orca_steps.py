@@ -50,11 +50,13 @@ class Steps:
         self._check_heard(name, heard)
         return heard
 
-    def heard_after(self, name, action, last):
+    def heard_after(self, name, action, last, quiet=None):
         """Runs action, waits until the synthesizer has got a text matching
         last, and checks what it got; for what Orca says in its own ways
-        (a live region, an alert) with the words that matter the same.
-        Returns the synthesizer's texts of the step."""
+        (a live region, an alert) with the words that matter the same. With
+        quiet, the step lasts until the synthesizer has got nothing new for
+        that many seconds, for a reading that goes on after last (a page
+        read out as it loads). Returns the synthesizer's texts of the step."""
         start = self.log.mark()
         heard_start = self.heard_log.mark()
         began = self._act(action)
@@ -63,7 +65,7 @@ class Steps:
             arrived = True
         except NotInTime:
             arrived = False
-        heard = self.heard_log.heard(heard_start)
+        heard = self.heard_log.heard(heard_start, quiet)
         self._report(name, began, self.log.speech(start), heard)
         if not arrived:
             self.failures.append(f"{name}: the synthesizer got {heard!r}, nothing matching {last!r}")

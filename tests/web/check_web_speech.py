@@ -37,7 +37,8 @@ from orca_isolation import SKIP
 from orca_session import main
 from orca_start import start_screen_reader, xdotool
 from orca_steps import Steps
-from orca_wait import WAIT_SECONDS
+from orca_logs import QUIET_SECONDS
+from orca_wait import WAIT_SECONDS, wait_until
 
 # Orca's words for the page's controls, as it says them on focus.
 BUTTON = r"(?:push )?button"
@@ -166,14 +167,12 @@ def page_window(environment):
     """The browser's window showing the page, once it has the page's title.
     A browser makes and drops windows of its own as it starts, and xdotool's
     search fails when one goes while it looks at it: it is asked again."""
-    deadline = time.monotonic() + WAIT_SECONDS
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Тилмора"], env=environment,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=WAIT_SECONDS)
-        if found.returncode == 0 and found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.2)
-    raise RuntimeError("the browser showed no window named Тилмора")
+    def found():
+        search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Тилмора"], env=environment,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=WAIT_SECONDS)
+        return search.returncode == 0 and next(iter(search.stdout.split()), None)
+
+    return wait_until(found, "the browser to show a window named Тилмора", poll=0.2)
 
 
 def run(browser, site, home, log, heard_log, children):
@@ -210,8 +209,9 @@ def drive(steps, environment, command, children):
         if any(re.fullmatch(SPOKEN_TASK, text) for text in heard) and (not tasks or tasks[0] not in HEARD_TASKS):
             steps.failures.append(f"{name}: the synthesizer got {heard!r}, with none of the twenty tasks")
 
-    # The page is read out as it loads, the focus on Правила.
-    steps.heard_after("launch", launch, r"Finished loading Тилмора\.")
+    # The page is read out as it loads, the focus on Правила; the step waits
+    # for the reading to end, which on a busy machine comes in bursts.
+    steps.heard_after("launch", launch, r"Finished loading Тилмора\.", quiet=QUIET_SECONDS)
     # Read through from the top, as a student may before starting: each
     # label as a teacher says it, no sign named. Loaded again, the page has
     # the focus back on Правила.
@@ -221,7 +221,7 @@ def drive(steps, environment, command, children):
         xdotool(environment, "key", "KP_Add")
 
     steps.heard_after("read through", read_through, r"Принять ответ\.?")
-    steps.heard_after("launch again", key("F5"), r"Finished loading Тилмора\.")
+    steps.heard_after("launch again", key("F5"), r"Finished loading Тилмора\.", quiet=QUIET_SECONDS)
     # The rules may be read before the start: the whole rule is read out as
     # they open, and Escape closes them, the focus back on Правила.
     steps.heard_after("rules", key("space"), rf"Закрыть правила {BUTTON}\.?")
@@ -273,7 +273,7 @@ def drive(steps, environment, command, children):
 
     # The page again, pressed quickly to the end: what the end says still
     # comes whole, once.
-    steps.heard_after("reload", key("F5"), r"Finished loading Тилмора\.")
+    steps.heard_after("reload", key("F5"), r"Finished loading Тилмора\.", quiet=QUIET_SECONDS)
     for name in ("Tab", "space", "Tab", *["space"] * 19):
         xdotool(environment, "key", name)
         time.sleep(0.3)
