@@ -17,6 +17,7 @@ import tempfile
 from orca_isolation import SKIP, UNSHARE, decide, hold_orca_lock, namespace_refusal, other_orcas
 from orca_logs import HeardLog, OrcaLog
 from orca_start import stop
+from orca_steps import Lost
 
 
 def main(run):
@@ -55,6 +56,8 @@ def main(run):
         heard_log = HeardLog(os.path.join(home, "heard"))
         try:
             failures = run(home, log, heard_log, children)
+        except Lost as lost:
+            failures = [*lost.failures, "the steps after it were not run"]
         finally:
             for child in reversed(children):
                 stop(child)

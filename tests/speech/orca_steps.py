@@ -8,6 +8,16 @@ import time
 from orca_wait import NotInTime
 
 
+class Lost(Exception):
+    """A step whose awaited words never came: where the focus is and what
+    the drill shows are no longer known, and every later step would wait its
+    whole time for words that cannot come."""
+
+    def __init__(self, failures):
+        super().__init__(failures[-1])
+        self.failures = failures
+
+
 class Steps:
     """The steps of a test and the failures found in them. heard maps a
     step's name to what the synthesizer must get there, searched for in order
@@ -44,7 +54,7 @@ class Steps:
         if said is None:
             self.failures.append(
                 f"{name}: nothing matching {expected[-1]!r} was said; Orca said {self.log.speech(start)!r}")
-            return heard
+            raise Lost(self.failures)
         if not said_as_expected(said, expected, self.exact):
             self.failures.append(f"{name}: expected {list(expected)!r}, Orca said {said!r}")
         self._check_heard(name, heard)
@@ -69,7 +79,7 @@ class Steps:
         self._report(name, began, self.log.speech(start), heard)
         if not arrived:
             self.failures.append(f"{name}: the synthesizer got {heard!r}, nothing matching {last!r}")
-            return heard
+            raise Lost(self.failures)
         self._check_heard(name, heard)
         return heard
 

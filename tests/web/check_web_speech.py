@@ -102,9 +102,10 @@ for step, control in NOTICE_CLOSED.items():
 
 # Each browser: its command, and how it is told of the page; as root, and
 # inside the test's own user namespace, Chromium's sandbox cannot set itself
-# up (the page is the project's own).
+# up (the page is the project's own). --test-type keeps the bar that warns
+# of --no-sandbox away, which would take the focus a key sent astray.
 CHROMIUM = [
-    "chromium", "--no-sandbox", "--force-renderer-accessibility",
+    "chromium", "--no-sandbox", "--test-type", "--force-renderer-accessibility",
     "--no-first-run", "--no-default-browser-check", "--disable-gpu", "--password-store=basic",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--window-position=0,0", "--window-size=900,700",

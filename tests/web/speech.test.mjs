@@ -16,7 +16,11 @@ for (const browser of ['chromium', 'firefox']) {
   // eslint-disable-next-line no-empty-pattern
   test(`Orca in ${browser}: the rules, the tasks, the notices once, the verdicts, the end`, async ({}, testInfo) => {
     test.setTimeout(600000);
-    const run = spawnSync('python3', [check, browser, process.env.TILMORA_SITE], { encoding: 'utf8', timeout: 580000 });
+    // SIGKILL: the script runs in a PID namespace of its own, whose first
+    // process outlives a SIGTERM and holds the output open.
+    const run = spawnSync('python3', [check, browser, process.env.TILMORA_SITE], {
+      encoding: 'utf8', timeout: 580000, killSignal: 'SIGKILL',
+    });
     await testInfo.attach('speech', { body: `${run.stdout}${run.stderr}`, contentType: 'text/plain' });
     test.skip(run.status === skipped, run.stdout.trim().split('\n').pop());
     expect(run.status, `${run.stdout}${run.stderr}`).toBe(0);
