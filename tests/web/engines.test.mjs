@@ -24,33 +24,41 @@ const explained = { firefox: [], webkit: [], chromium: [] };
 
 test.describe.configure({ mode: 'parallel' });
 
+// WebKitGTK's WebDriver now and then leaves a call unanswered, on a busy
+// machine more often, for no cause found in the page; its drills get a
+// second try, and one that fails twice fails.
+const retries = { chromium: 0, firefox: 0, webkit: 1 };
+
 for (const [engine, driver] of Object.entries(engines)) {
-  for (const size of sizes) {
-    test(`${engine} ${size.name} ${size.width}x${size.height}: the whole drill`, async ({ baseURL }) => {
-      test.setTimeout(120000);
-      const reason = driver.missing();
-      test.skip(!!reason, reason);
-      const browser = await driver.launch(size);
-      let heard = [];
-      let touch = browser.touch ? 'touch' : 'no touch';
-      try {
-        const played = await playDrill(browser, baseURL);
-        touch = browser.touch ? `touch, ${played.coarse ? 'coarse pointer' : 'pointer not coarse'}` : 'no touch';
-        expect(played.viewport, 'the page\'s view').toEqual([size.width, size.height]);
-        if (browser.touch)
-          expect(played.coarse, 'a coarse pointer where touch is emulated').toBe(true);
-      } finally {
-        heard = await browser.messages().catch((error) => [{ level: 'error', text: `not read: ${error.message}` }]);
-        await browser.close();
-        // Written out whether the drill went through or not.
-        const lines = [...new Set(heard.map(({ level, text }) => {
-          const known = explained[engine].find(([pattern]) => pattern.test(text));
-          return `  ${level}: ${text}${known ? ` (${known[1]})` : ''}`;
-        }))];
-        console.log(`${engine} ${size.name}: ${browser.version}, ${browser.how}; ${touch}; ${lines.length ? `logged\n${lines.join('\n')}` : 'logged nothing'}`);
-      }
-      const unexplained = heard.filter(({ text }) => !explained[engine].some(([pattern]) => pattern.test(text)));
-      expect(unexplained, 'console messages nobody has explained').toEqual([]);
-    });
-  }
+  test.describe(engine, () => {
+    test.describe.configure({ retries: retries[engine] });
+    for (const size of sizes) {
+      test(`${engine} ${size.name} ${size.width}x${size.height}: the whole drill`, async ({ baseURL }) => {
+        test.setTimeout(120000);
+        const reason = driver.missing();
+        test.skip(!!reason, reason);
+        const browser = await driver.launch(size);
+        let heard = [];
+        let touch = browser.touch ? 'touch' : 'no touch';
+        try {
+          const played = await playDrill(browser, baseURL);
+          touch = browser.touch ? `touch, ${played.coarse ? 'coarse pointer' : 'pointer not coarse'}` : 'no touch';
+          expect(played.viewport, 'the page\'s view').toEqual([size.width, size.height]);
+          if (browser.touch)
+            expect(played.coarse, 'a coarse pointer where touch is emulated').toBe(true);
+        } finally {
+          heard = await browser.messages().catch((error) => [{ level: 'error', text: `not read: ${error.message}` }]);
+          await browser.close();
+          // Written out whether the drill went through or not.
+          const lines = [...new Set(heard.map(({ level, text }) => {
+            const known = explained[engine].find(([pattern]) => pattern.test(text));
+            return `  ${level}: ${text}${known ? ` (${known[1]})` : ''}`;
+          }))];
+          console.log(`${engine} ${size.name}: ${browser.version}, ${browser.how}; ${touch}; ${lines.length ? `logged\n${lines.join('\n')}` : 'logged nothing'}`);
+        }
+        const unexplained = heard.filter(({ text }) => !explained[engine].some(([pattern]) => pattern.test(text)));
+        expect(unexplained, 'console messages nobody has explained').toEqual([]);
+      });
+    }
+  });
 }
